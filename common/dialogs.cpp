@@ -1,0 +1,129 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+
+namespace Dialogs {
+
+namespace {
+struct Script {
+    bool on = false;
+    std::deque<Answer> answers;
+    QList<Shown> shown;
+    int unanswered = 0;
+};
+
+Script &script()
+{
+    static Script s;
+    return s;
+}
+
+QString appCaption()
+{
+    return QApplication::applicationName();
+}
+
+bool scriptedAnswer(Kind kind, const QString &caption, const QString &text, Answer yes)
+{
+    Script &s = script();
+    s.shown.append({kind, caption, text});
+    if (s.answers.empty()) {
+        ++s.unanswered;
+        return false;
+    }
+    const Answer a = s.answers.front();
+    s.answers.pop_front();
+    return a == yes;
+}
+
+void showBox(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &caption, const QString &text)
+{
+    if (script().on) {
+        script().shown.append({kind, caption, text});
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+} // namespace
+
+void plain(QWidget *parent, const QString &text)
+{
+    showBox(parent, Kind::Plain, QMessageBox::NoIcon, appCaption(), text);
+}
+
+void warning(QWidget *parent, const QString &caption, const QString &text)
+{
+    showBox(parent, Kind::Warning, QMessageBox::Warning, caption, text);
+}
+
+void information(QWidget *parent, const QString &caption, const QString &text)
+{
+    showBox(parent, Kind::Information, QMessageBox::Information, caption, text);
+}
+
+void error(QWidget *parent, const QString &text)
+{
+    showBox(parent, Kind::Error, QMessageBox::Critical, appCaption(), text);
+}
+
+bool question(QWidget *parent, const QString &caption, const QString &text)
+{
+    if (script().on)
+        return scriptedAnswer(Kind::Question, caption, text, Answer::Yes);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool confirm(QWidget *parent, const QString &text)
+{
+    const QString caption = QStringLiteral("Confirm");
+    if (script().on)
+        return scriptedAnswer(Kind::Confirm, caption, text, Answer::Ok);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+void setScripted(bool on)
+{
+    script() = Script{};
+    script().on = on;
+}
+
+bool scripted()
+{
+    return script().on;
+}
+
+void queueAnswer(Answer a)
+{
+    script().answers.push_back(a);
+}
+
+int pendingAnswers()
+{
+    return static_cast<int>(script().answers.size());
+}
+
+QList<Shown> takeShown()
+{
+    QList<Shown> out;
+    out.swap(script().shown);
+    return out;
+}
+
+int unansweredQuestions()
+{
+    return script().unanswered;
+}
+
+} // namespace Dialogs

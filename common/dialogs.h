@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The message boxes of both programs. Every window calls these, so that the
+// captions and buttons stay uniform and tests can answer boxes without a modal
+// loop: in scripted mode no box is shown, each one is recorded, and questions
+// take their answer from a queue.
+namespace Dialogs {
+
+enum class Kind { Plain, Warning, Information, Question, Confirm, Error };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Shown {
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+// Text, OK, no icon; the application's name as caption.
+void plain(QWidget *parent, const QString &text);
+// Exclamation icon, OK.
+void warning(QWidget *parent, const QString &caption, const QString &text);
+// Information icon, OK.
+void information(QWidget *parent, const QString &caption, const QString &text);
+// Question icon, Yes and No; true on Yes.
+bool question(QWidget *parent, const QString &caption, const QString &text);
+// Question icon, caption "Confirm", OK and Cancel; true on OK.
+bool confirm(QWidget *parent, const QString &text);
+// The standard error box for errors that no window handles itself.
+void error(QWidget *parent, const QString &text);
+
+// Test support.
+void setScripted(bool on);
+bool scripted();
+void queueAnswer(Answer a);
+int pendingAnswers();
+// Boxes shown since the last take, oldest first; takes them out of the record.
+QList<Shown> takeShown();
+// Number of questions that found no queued answer (they were answered No/Cancel).
+int unansweredQuestions();
+
+} // namespace Dialogs

@@ -1,0 +1,58 @@
+#include "setupini.h"
+
+#include <QFile>
+
+namespace common {
+
+namespace {
+// Blanks and control characters count as padding, as the old trim did.
+QString trimControl(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+} // namespace
+
+QString setupIniServerOf(const QString &line)
+{
+    const QString t = trimControl(line);
+    if (!t.contains(QLatin1String("IPSERVER=")))
+        return {};
+    QString server = t.mid(9, 25);
+    if (server.isNull())
+        server = QLatin1String("");
+    return server;
+}
+
+SetupIni readSetupIni(const QString &path)
+{
+    SetupIni result;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString());
+        return result;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    // Windows-era file: single-byte text, lines ended by CR LF, LF or CR.
+    const QString text = QString::fromLatin1(bytes);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text.at(i) == QLatin1Char('\n') || text.at(i) == QLatin1Char('\r')) {
+            const QString server = setupIniServerOf(text.mid(start, i - start));
+            if (!server.isNull())
+                result.server = server;
+            if (i + 1 < text.size() && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace common

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, runs every test against a throwaway MariaDB.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+tools/deps.sh
+. tools/mariadb.sh
+
+build=${BUILD_DIR:-$root/build}
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake -S . -B "$build" -DKALVEO_WERROR=$werror >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+run=$(mktemp -d "${TMPDIR:-/tmp}/kalveo-test.XXXXXX")
+data=$run/db
+cleanup() {
+    mariadb_stop "$data"
+    wait 2>/dev/null || true
+    rm -rf "$run"
+}
+trap cleanup EXIT INT TERM
+
+mariadb_init "$data"
+port=$(mariadb_free_port)
+mariadb_start "$data" "$port"
+mariadb_sql "$data" -e "CREATE USER 'kalveo_test'@'%' IDENTIFIED BY 'kalveo_test';
+    GRANT ALL PRIVILEGES ON *.* TO 'kalveo_test'@'%' WITH GRANT OPTION;"
+
+export KALVEO_TEST_DB_HOST=127.0.0.1 KALVEO_TEST_DB_PORT=$port
+export KALVEO_TEST_DB_USER=kalveo_test KALVEO_TEST_DB_PASSWORD=kalveo_test
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$run/runtime XDG_CACHE_HOME=$run/cache XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"
