@@ -23,8 +23,12 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 mariadb_init "$data"
-port=$(mariadb_free_port)
-mariadb_start "$data" "$port"
+started=0
+for _ in 1 2 3 4 5; do
+    port=$(mariadb_free_port)
+    if mariadb_start "$data" "$port"; then started=1; break; fi
+done
+[ "$started" = 1 ] || exit 1
 mariadb_sql "$data" -e "CREATE USER 'kalveo_test'@'%' IDENTIFIED BY 'kalveo_test';
     GRANT ALL PRIVILEGES ON *.* TO 'kalveo_test'@'%' WITH GRANT OPTION;"
 

@@ -46,9 +46,11 @@ mariadb_start() {
     local dir=$1 port=$2
     mariadbd --no-defaults $(mariadb_user_args) --datadir="$dir" --socket="$dir/sock" --pid-file="$dir/mariadbd.pid" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --lower-case-table-names=1 \
-        --log-error="$dir/error.log" --innodb-buffer-pool-size=64M --max-connections=400 &
+        --log-error="$dir/error.log" --innodb-buffer-pool-size=64M --max-connections=400 2>/dev/null &
+    local pid=$!
     for _ in $(seq 1 300); do
         mariadb_running "$dir" && return 0
+        kill -0 "$pid" 2>/dev/null || break # died, e.g. the port was taken meanwhile
         sleep 0.1
     done
     echo "MariaDB did not start; see $dir/error.log" >&2

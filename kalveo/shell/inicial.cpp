@@ -1,0 +1,263 @@
+#include "inicial.h"
+
+#include "ui_Erros.h"
+#include "ui_inicial.h"
+
+#include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
+#include "kalveo/shell/Erros.h"
+#include "kalveo/shell/calculadora.h"
+#include "kalveo/shell/validar.h"
+#include "common/appdir.h"
+#include "common/closechannel.h"
+#include "common/dialogs.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+TfrmInicial *frmInicial = nullptr;
+
+namespace {
+std::function<QDateTime()> &clockSource()
+{
+    static std::function<QDateTime()> source;
+    return source;
+}
+
+// A column of the first row of a statement; empty when there is no row.
+QString firstRowText(const QString &sql, const QString &column)
+{
+    QSqlQuery q = db::exec(Session::instance().db(), sql);
+    return q.next() ? q.value(column).toString() : QString();
+}
+
+QPixmap drawLogo()
+{
+    QPixmap pix(305, 127);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 127);
+    g.setColorAt(0, QColor(0x5b, 0x7f, 0xb5));
+    g.setColorAt(1, QColor(0x1d, 0x32, 0x57));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x12, 0x22, 0x40), 2));
+    p.drawRoundedRect(QRectF(1, 1, 303, 125), 14, 14);
+    QFont big(QStringLiteral("Tahoma"));
+    big.setPixelSize(54);
+    big.setBold(true);
+    p.setFont(big);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 8, 305, 70), Qt::AlignCenter, QStringLiteral("KALVEO"));
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPixelSize(15);
+    p.setFont(small);
+    p.setPen(QColor(0xdd, 0xe6, 0xf3));
+    p.drawText(QRect(0, 78, 305, 36), Qt::AlignCenter, QStringLiteral("Gerenciamento de Ordens de Serviço"));
+    return pix;
+}
+} // namespace
+
+TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmInicial>())
+{
+    m_ui->setupUi(this);
+
+    m_statusPanel = new QLabel(this);
+    m_statusPanel->setObjectName(QStringLiteral("StatusBarInicialPanel0"));
+    m_ui->StatusBarInicial->addWidget(m_statusPanel, 1);
+
+    const struct {
+        QToolButton *button;
+        QStyle::StandardPixmap icon;
+    } icons[] = {{m_ui->btClientes, QStyle::SP_DirHomeIcon},
+                 {m_ui->btOS, QStyle::SP_FileDialogDetailedView},
+                 {m_ui->btCredDeb, QStyle::SP_BrowserReload},
+                 {m_ui->btRelaPagDebitos, QStyle::SP_FileDialogListView},
+                 {m_ui->btRelaMovimento, QStyle::SP_FileDialogInfoView},
+                 {m_ui->btCalculadora, QStyle::SP_ComputerIcon}};
+    for (const auto &i : icons)
+        i.button->setIcon(style()->standardIcon(i.icon));
+    m_ui->imgLogoMarca->setPixmap(drawLogo());
+
+    QFont clockFont(QStringLiteral("Tahoma"));
+    clockFont.setPixelSize(40);
+    m_ui->Clock->setFont(clockFont);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &TfrmInicial::showTime);
+    m_clockTimer->start();
+    showTime();
+
+    connect(m_ui->btCalculadora, &QToolButton::clicked, this, &TfrmInicial::btCalculadoraClick);
+    connect(m_ui->AtualizarVerso1, &QAction::triggered, this, &TfrmInicial::AtualizarVerso1Click);
+    connect(m_ui->menuLogoff, &QAction::triggered, this, &TfrmInicial::menuLogoffClick);
+    connect(m_ui->menuSair, &QAction::triggered, this, &TfrmInicial::menuSairClick);
+
+    // The updater closes the running program through this channel.
+    m_closeListener = new common::CloseListener(QStringLiteral("TfrmInicial"), this);
+    connect(m_closeListener, &common::CloseListener::closeRequested, this, &QWidget::close);
+
+    FormCreate();
+}
+
+TfrmInicial::~TfrmInicial()
+{
+    if (frmInicial == this)
+        frmInicial = nullptr;
+}
+
+void TfrmInicial::FormCreate()
+{
+    db::exec(Session::instance().db(), QStringLiteral("select * from config;"));
+    TituloPrograma();
+    const QString skin = firstRowText(QStringLiteral("SELECT * FROM CONFIG;"), QStringLiteral("SKIN"));
+    m_skin.setSkinFile(common::programFolder() + QStringLiteral("/Skin/") + skin);
+    // From here on, errors that no window handles reach FotoErro; not earlier, so
+    // that a creation that fails leaves no half-made window behind the pointer.
+    frmInicial = this;
+}
+
+QStatusBar *TfrmInicial::StatusBarInicial() const
+{
+    return m_ui->StatusBarInicial;
+}
+
+void TfrmInicial::setStatusText(const QString &text)
+{
+    m_statusPanel->setText(text);
+}
+
+QString TfrmInicial::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void TfrmInicial::TituloPrograma()
+{
+    const QString empresa = firstRowText(QStringLiteral("select * from config;"), QStringLiteral("EMPRESA"));
+    setWindowTitle(QStringLiteral("KALVEO - Sistema de Gerenciamento de Ordens de Serviços - ") + empresa);
+    m_closeListener->setWindowTitle(windowTitle());
+}
+
+void TfrmInicial::setClockSource(std::function<QDateTime()> source)
+{
+    clockSource() = std::move(source);
+}
+
+QDateTime TfrmInicial::now()
+{
+    return clockSource() ? clockSource()() : QDateTime::currentDateTime();
+}
+
+void TfrmInicial::showTime()
+{
+    m_ui->Clock->setText(now().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TfrmInicial::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    m_ui->Shader->resize(w, m_ui->Shader->height());
+    m_ui->Shader1->resize(w, m_ui->Shader1->height());
+    m_ui->imgLogoMarca->move(w - 315, h - 190);
+    m_ui->Clock->move(w - 230, m_ui->Clock->y());
+}
+
+void TfrmInicial::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit(); // the main window going ends the program
+}
+
+void TfrmInicial::menuSairClick()
+{
+    close();
+}
+
+void TfrmInicial::menuLogoffClick()
+{
+    if (frmSplash)
+        frmSplash->Logoff();
+    setEnabled(false);
+    // frmBusca, frmConfig and frmUsuarios are closed here, each in its own guard.
+}
+
+void TfrmInicial::AtualizarVerso1Click()
+{
+    // Fire and forget: a missing updater is no error for the user.
+    QProcess::startDetached(common::inProgramFolder(QStringLiteral("PelmoraLiveUpdate.exe")), {},
+                            common::programFolder());
+}
+
+void TfrmInicial::btCalculadoraClick()
+{
+    if (!m_calculadora) {
+        m_calculadora = new Calculadora(this);
+        m_calculadora->setWindowModality(Qt::ApplicationModal);
+    }
+    if (!m_calculadora->isVisible())
+        m_calculadora->press(QStringLiteral("C"));
+    m_calculadora->adjustSize();
+    if (QScreen *s = screen()) {
+        QRect r = m_calculadora->geometry();
+        r.moveCenter(s->availableGeometry().center());
+        m_calculadora->setGeometry(r);
+    }
+    m_calculadora->show();
+    m_calculadora->raise();
+    m_calculadora->activateWindow();
+}
+
+void TfrmInicial::FotoErro(const QString &message)
+{
+    if (!frmErros) {
+        Dialogs::error(this, message);
+        return;
+    }
+    Ui::TfrmErros *e = frmErros->ui();
+    e->MemoErro->clear();
+    // Client area on client area: the same whatever frames the window system adds.
+    QRect r = frmErros->geometry();
+    r.moveCenter(geometry().center());
+    frmErros->setGeometry(r);
+    frmErros->show();
+    frmErros->raise();
+    e->btOkErro->setEnabled(false);
+    QCoreApplication::processEvents();
+    e->MemoErro->setPlainText(message);
+    QCoreApplication::processEvents();
+
+    // The screen with the error window on it; the window alone where the screen
+    // cannot be read. The clipboard is left alone.
+    QPixmap shot;
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        shot = s->grabWindow(0);
+    if (shot.isNull())
+        shot = frmErros->grab();
+
+    const QDateTime t = now();
+    const QString name = QStringLiteral("%1.%2.%3.%4.%5.jpg")
+                             .arg(t.date().day())
+                             .arg(t.date().month())
+                             .arg(t.date().year())
+                             .arg(t.time().hour())
+                             .arg(t.time().minute());
+    const QString folder = common::inProgramFolder(QStringLiteral("TelaErros"));
+    QDir().mkpath(folder);
+    shot.save(QDir(folder).filePath(name), "JPG");
+    e->btOkErro->setEnabled(true);
+}

@@ -1,0 +1,219 @@
+#include "validar.h"
+#include "ui_validar.h"
+
+#include "kalveo/db/connection.h"
+#include "kalveo/db/passwords.h"
+#include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
+#include "kalveo/shell/inicial.h"
+#include "common/appdir.h"
+#include "common/dialogs.h"
+#include "common/setupini.h"
+#include "common/textcase.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStyle>
+
+TfrmSplash *frmSplash = nullptr;
+
+namespace {
+const QString loginFailed = QStringLiteral("Usuario ou Senha Incorretos, por favor tente novamente");
+} // namespace
+
+TfrmSplash::TfrmSplash(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmSplash>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(512, 291);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    common::forceUpperCase(m_ui->edValidarLogin);
+    common::forceUpperCase(m_ui->edValidarSenha);
+    m_ui->btEntrar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_ui->btEntrar->setLayoutDirection(Qt::RightToLeft);
+    m_ui->btSair->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->edValidarSenha->installEventFilter(this);
+    m_ui->imgInicial->installEventFilter(this);
+    installEventFilter(this);
+
+    connect(m_ui->btEntrar, &QPushButton::clicked, this, &TfrmSplash::btEntrarClick);
+    connect(m_ui->edValidarSenha, &QLineEdit::returnPressed, this, &TfrmSplash::btEntrarClick);
+    connect(m_ui->btSair, &QPushButton::clicked, this, &TfrmSplash::btSairClick);
+
+    FormCreate();
+}
+
+TfrmSplash::~TfrmSplash()
+{
+    db::setUnreachableHandler({});
+}
+
+void TfrmSplash::FormCreate()
+{
+    const common::SetupIni ini = common::readSetupIni(common::inProgramFolder(QStringLiteral("Setup.ini")));
+    if (!ini.ok) {
+        // Without Setup.ini the connection stays unset and the start-up ends.
+        Dialogs::error(nullptr, ini.error);
+        return;
+    }
+    db::setUnreachableHandler([this](const db::DbError &e) { bancoError(e); });
+    const auto settings = db::openKalveoSettings();
+    QSqlDatabase banco = db::configureConnection(db::connectionSettings(*settings, ini.server));
+    m_ready = true;
+    try {
+        if (!banco.open())
+            db::raise(banco.lastError());
+        db::upgradeSchema(banco);
+    } catch (const db::DbError &e) {
+        // The unreachable server already told its box; anything else is shown as
+        // the start-up's errors are, and the start-up goes on.
+        if (!e.serverUnreachable())
+            Dialogs::error(nullptr, e.text());
+    }
+}
+
+void TfrmSplash::bancoError(const db::DbError &error)
+{
+    if (!error.serverUnreachable())
+        return;
+    m_ready = false;
+    // While starting, every window that fails to open its queries lands here;
+    // the box is told once and the start-up ends.
+    const bool running = frmInicial && frmInicial->isVisible();
+    if (running || !m_unreachableShown) {
+        m_unreachableShown = true;
+        const auto settings = db::openKalveoSettings();
+        Dialogs::warning(nullptr, QStringLiteral("Serviço de Banco"),
+                         QStringLiteral("Banco de dados não Localizado ou serviço de banco de dados não inicializado!"
+                                        "\n\nEntre em contato com a TAVRIN\nMsn: %1\nSite: %2")
+                             .arg(settings->value(QStringLiteral("support/chat")).toString(),
+                                  settings->value(QStringLiteral("support/site")).toString()));
+    }
+    QCoreApplication::quit();
+}
+
+void TfrmSplash::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TfrmSplash::FormShow()
+{
+    if (!m_ready && !Session::instance().db().isOpen())
+        return; // nothing to read the picture from
+    QSqlQuery q = db::exec(QStringLiteral("select FOTOINI, TIPOIMAGE from config"));
+    if (!q.next())
+        return;
+    const QString type = q.value(1).toString();
+    const char *format = nullptr;
+    if (type == QLatin1String("jpg") || type == QLatin1String("JPG"))
+        format = "JPG";
+    else if (type == QLatin1String("bmp") || type == QLatin1String("BMP"))
+        format = "BMP";
+    if (!format)
+        return; // any other type leaves the picture as it was
+    QImage picture;
+    if (!picture.loadFromData(q.value(0).toByteArray(), format))
+        throw std::runtime_error(QStringLiteral("A imagem da empresa não pôde ser lida (%1).")
+                                     .arg(type)
+                                     .toStdString());
+    m_ui->imgInicial->setPixmap(QPixmap::fromImage(picture));
+    Session::instance().setCompanyPicture(picture);
+}
+
+bool TfrmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_ui->edValidarSenha && event->type() == QEvent::KeyRelease) ||
+        ((watched == this || watched == m_ui->imgInicial) && event->type() == QEvent::MouseMove))
+        updateEntrar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmSplash::setLoadingText(const QString &text)
+{
+    m_ui->lbCarregando->setText(text);
+    m_ui->lbCarregando2->setText(text);
+}
+
+void TfrmSplash::setProgress(int value)
+{
+    m_ui->progressBar->setValue(value);
+}
+
+void TfrmSplash::setEntrarEnabled(bool on)
+{
+    m_ui->btEntrar->setEnabled(on);
+}
+
+void TfrmSplash::focusLogin()
+{
+    raise();
+    activateWindow();
+    m_ui->edValidarLogin->setFocus();
+}
+
+void TfrmSplash::updateEntrar()
+{
+    m_ui->btEntrar->setEnabled(!m_ui->edValidarLogin->text().isEmpty() && !m_ui->edValidarSenha->text().isEmpty());
+}
+
+void TfrmSplash::btEntrarClick()
+{
+    const QString login = m_ui->edValidarLogin->text();
+    const QString senha = m_ui->edValidarSenha->text();
+    // The server matches without regard to case; the exact comparison is ours.
+    QSqlQuery q = db::exec(QStringLiteral("select COD, LOGIN, SENHA, DEL from senhas where LOGIN = ?"), {login});
+    int cod = 0;
+    QString stored;
+    while (q.next()) {
+        if (q.value(1).toString() == login && q.value(3).toString() != QLatin1String("S") &&
+            db::passwordMatches(q.value(2).toString(), senha)) {
+            cod = q.value(0).toInt();
+            stored = q.value(2).toString();
+            break;
+        }
+    }
+    if (cod == 0) {
+        Dialogs::plain(this, loginFailed);
+        return;
+    }
+    if (!db::isPasswordHash(stored)) {
+        // A password kept in plain text by an older release is stored hashed from now on.
+        try {
+            db::exec(QStringLiteral("update senhas set SENHA = ? where COD = ?"), {db::hashPassword(senha), cod});
+        } catch (const db::DbError &e) {
+            if (e.serverUnreachable())
+                throw;
+        }
+    }
+    Session::instance().setUser(cod, login);
+    if (frmInicial) {
+        frmInicial->SkinData().setActive(true);
+        frmInicial->setStatusText(QStringLiteral("Usuário Logado: ") + login);
+        frmInicial->setEnabled(true);
+    }
+    hide();
+}
+
+void TfrmSplash::Logoff()
+{
+    show();
+    m_ui->edValidarLogin->clear();
+    m_ui->edValidarSenha->clear();
+    focusLogin();
+}
+
+void TfrmSplash::btSairClick()
+{
+    Session::instance().db().close();
+    close();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,118 @@
+#include "fixture.h"
+
+#include "support/testdb.h"
+#include "kalveo/db/connection.h"
+#include "kalveo/db/passwords.h"
+#include "kalveo/db/session.h"
+#include "kalveo/db/sqlscript.h"
+#include "common/appdir.h"
+#include "common/dialogs.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+
+#include <stdexcept>
+
+namespace {
+QString readSchema()
+{
+    QFile f(QStringLiteral(":/kalveo/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("schema.sql is not in the resources");
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+KalveoFixture::KalveoFixture() : m_folder(std::make_unique<QTemporaryDir>())
+{
+    if (!testdb::available())
+        throw std::runtime_error("no test database server (run the tests through test.sh)");
+    m_database = testdb::createDatabase(QStringLiteral("kalveo"));
+    db::runSqlScript(check(), readSchema());
+    exec(QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values ('ADMINISTRADOR', ?, ?)"),
+         {QString::fromLatin1(login), db::hashPassword(QString::fromLatin1(password))});
+
+    common::setProgramFolder(m_folder->path());
+    Dialogs::setScripted(true);
+    writeSetupIni("IPSERVER=" + testdb::server().host.toLatin1() + "\r\n");
+    const testdb::Server s = testdb::server();
+    QSettings conf(m_folder->filePath(QStringLiteral("kalveo.conf")), QSettings::IniFormat);
+    conf.setValue(QStringLiteral("database/port"), s.port);
+    conf.setValue(QStringLiteral("database/name"), m_database);
+    conf.setValue(QStringLiteral("database/user"), s.user);
+    conf.setValue(QStringLiteral("database/password"), s.password);
+    conf.sync();
+}
+
+KalveoFixture::~KalveoFixture()
+{
+    Session::instance().db().close();
+    QSqlDatabase::removeDatabase(QLatin1String(Session::connectionName));
+    Session::instance().setUser(0, {});
+    Session::instance().setCompanyPicture({});
+    const QString conn = QStringLiteral("fixture-") + m_database;
+    if (QSqlDatabase::contains(conn)) {
+        QSqlDatabase::database(conn, false).close();
+        QSqlDatabase::removeDatabase(conn);
+    }
+    testdb::dropDatabase(m_database);
+}
+
+void KalveoFixture::writeSetupIni(const QByteArray &content)
+{
+    QFile f(m_folder->filePath(QStringLiteral("Setup.ini")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write Setup.ini");
+    f.write(content);
+}
+
+void KalveoFixture::setPort(int port)
+{
+    QSettings conf(m_folder->filePath(QStringLiteral("kalveo.conf")), QSettings::IniFormat);
+    conf.setValue(QStringLiteral("database/port"), port);
+    conf.sync();
+}
+
+void KalveoFixture::openBanco()
+{
+    auto settings = db::openKalveoSettings();
+    QSqlDatabase banco = db::configureConnection(db::connectionSettings(*settings, testdb::server().host));
+    if (!banco.open())
+        throw std::runtime_error((QStringLiteral("cannot open banco: ") + banco.lastError().text()).toStdString());
+}
+
+QSqlDatabase KalveoFixture::check()
+{
+    return testdb::connect(QStringLiteral("fixture-") + m_database, m_database);
+}
+
+void KalveoFixture::exec(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(check());
+    q.prepare(sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
+}
+
+QVariant KalveoFixture::scalar(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(check());
+    q.prepare(sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int KalveoFixture::closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort(); // closed again when s goes
+}

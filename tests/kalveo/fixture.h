@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+// A fresh shop database per test case, built from schema.sql, with one user
+// (ADMIN / SENHA1) and the first contents; a program folder of its own holding
+// Setup.ini and kalveo.conf that point at it; message boxes scripted.
+class KalveoFixture
+{
+public:
+    static constexpr const char *login = "ADMIN";
+    static constexpr const char *password = "SENHA1";
+
+    KalveoFixture();
+    ~KalveoFixture();
+
+    QString database() const { return m_database; }
+    QString programFolder() const { return m_folder->path(); }
+
+    // Writes Setup.ini with the given content (default: the test server).
+    void writeSetupIni(const QByteArray &content);
+    // Points kalveo.conf at another port (a closed one makes the server unreachable).
+    void setPort(int port);
+
+    // Configures and opens the connection "banco" as the login window does.
+    void openBanco();
+
+    // Statements on a connection of the test's own, for setting up and checking.
+    void exec(const QString &sql, const QVariantList &binds = {});
+    QVariant scalar(const QString &sql, const QVariantList &binds = {});
+
+    // A port on 127.0.0.1 where nothing listens.
+    static int closedPort();
+
+private:
+    QSqlDatabase check();
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_database;
+};
+
+// main() for Kalveo window tests: the real application object, so that errors
+// escaping a handler reach the error window as in the program.
+#define KALVEO_TEST_MAIN(TestClass)                                                                                    \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        /* a runtime folder of its own: the close channel is named after the window class */                          \
+        QTemporaryDir runtime;                                                                                         \
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));                                                 \
+        KalveoApplication app(argc, argv);                                                                             \
+        app.setQuitOnLastWindowClosed(false);                                                                          \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }

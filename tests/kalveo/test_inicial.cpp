@@ -1,0 +1,563 @@
+#include "fixture.h"
+
+#include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
+#include "kalveo/shell/application.h"
+#include "kalveo/shell/Erros.h"
+#include "kalveo/shell/calculadora.h"
+#include "kalveo/shell/inicial.h"
+#include "common/closechannel.h"
+#include "common/dialogs.h"
+#include "common/skin.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+const QString titlePrefix = QStringLiteral("KALVEO - Sistema de Gerenciamento de Ordens de Serviços - ");
+
+// Menu path of every item ("Sistema > Sair") by object name.
+void collectPaths(const QList<QAction *> &actions, const QString &prefix, QHash<QString, QString> &paths)
+{
+    for (QAction *a : actions) {
+        if (a->isSeparator())
+            continue;
+        const QString path = prefix.isEmpty() ? a->text() : prefix + QStringLiteral(" > ") + a->text();
+        if (a->menu())
+            collectPaths(a->menu()->actions(), path, paths);
+        else
+            paths.insert(a->objectName(), path);
+    }
+}
+
+QStringList screenshots(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files);
+}
+} // namespace
+
+class TestInicial : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void title_data();
+    void title();
+    void titleFollowsSettings();
+    void skinFileFromSettings();
+    void errorFromHandler_data();
+    void errorFromHandler();
+    void screenshotName_data();
+    void screenshotName();
+    void secondErrorSameMinuteReplaces();
+    void okClosesErrorWindow();
+    void errorWindowUsableWhileLoggedOff();
+    void sairEndsProgram();
+    void closeRequest_data();
+    void closeRequest();
+    void itemsEnabled_data();
+    void itemsEnabled();
+    void menuPaths_data();
+    void menuPaths();
+    void toolbarButtons_data();
+    void toolbarButtons();
+    void statusPanel();
+    void updaterMissingShowsNothing();
+    void updaterStarted();
+    void resize_data();
+    void resize();
+    void clockShowsTime();
+    void calculatorOpensCentred();
+    void calculator_data();
+    void calculator();
+
+private:
+    TfrmInicial *open();
+    void raiseFromHandler(const std::function<void()> &fail);
+    // Runs the event loop until the application quits; false when it never did.
+    bool runUntilQuit(const std::function<void()> &action);
+    QString telaErros() const { return QDir(f->programFolder()).filePath(QStringLiteral("TelaErros")); }
+    template <typename T> T *child(const QString &name)
+    {
+        T *w = frmInicial->findChild<T *>(name);
+        if (!w)
+            qFatal("no child %s", qPrintable(name));
+        return w;
+    }
+
+    std::unique_ptr<KalveoFixture> f;
+};
+
+void TestInicial::init()
+{
+    f = std::make_unique<KalveoFixture>();
+    f->openBanco();
+    frmErros = new TfrmErros;
+}
+
+void TestInicial::cleanup()
+{
+    TfrmInicial::setClockSource({});
+    qApp->setStyleSheet({});
+    delete frmInicial;
+    frmInicial = nullptr;
+    delete frmErros;
+    frmErros = nullptr;
+    Dialogs::takeShown();
+    f.reset();
+}
+
+TfrmInicial *TestInicial::open()
+{
+    frmInicial = new TfrmInicial;
+    frmInicial->resize(1015, 690);
+    frmInicial->show();
+    return frmInicial;
+}
+
+void TestInicial::raiseFromHandler(const std::function<void()> &fail)
+{
+    QPushButton button(QStringLiteral("falha"));
+    bool goneOn = false;
+    connect(&button, &QPushButton::clicked, &button, [&] {
+        fail();
+        goneOn = true;
+    });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY2(!goneOn, "the handler went on after the error");
+}
+
+bool TestInicial::runUntilQuit(const std::function<void()> &action)
+{
+    bool timedOut = false;
+    QTimer::singleShot(0, qApp, action);
+    // Only a guard against hanging the run, not part of what is checked.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(20000);
+    const int rc = QCoreApplication::exec();
+    return rc == 0 && !timedOut;
+}
+
+void TestInicial::title_data()
+{
+    QTest::addColumn<QString>("empresa");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("name") << QStringLiteral("OFICINA SÃO JOSÉ LTDA");
+}
+
+void TestInicial::title()
+{
+    QFETCH(QString, empresa);
+    f->exec(QStringLiteral("update CONFIG set EMPRESA = ?"), {empresa});
+    open();
+    QCOMPARE(frmInicial->windowTitle(), titlePrefix + empresa);
+}
+
+void TestInicial::titleFollowsSettings()
+{
+    open();
+    QCOMPARE(frmInicial->windowTitle(), titlePrefix);
+    f->exec(QStringLiteral("update CONFIG set EMPRESA = ?"), {QStringLiteral("AUTO ELÉTRICA BOA VISTA")});
+    frmInicial->TituloPrograma();
+    QCOMPARE(frmInicial->windowTitle(), titlePrefix + QStringLiteral("AUTO ELÉTRICA BOA VISTA"));
+}
+
+void TestInicial::skinFileFromSettings()
+{
+    f->exec(QStringLiteral("update CONFIG set SKIN = ?"), {QStringLiteral("mxskin12.skn")});
+    open();
+    QCOMPARE(QFileInfo(frmInicial->SkinData().skinFile()).absoluteFilePath(),
+             QDir(f->programFolder()).filePath(QStringLiteral("Skin/mxskin12.skn")));
+    QVERIFY(!frmInicial->SkinData().active()); // until the first login
+}
+
+void TestInicial::errorFromHandler_data()
+{
+    QTest::addColumn<bool>("database");
+    QTest::newRow("database error") << true;
+    QTest::newRow("other error") << false;
+}
+
+void TestInicial::errorFromHandler()
+{
+    QFETCH(bool, database);
+    TfrmInicial::setClockSource([] { return QDateTime(QDate(2012, 1, 1), QTime(14, 5, 31)); });
+    open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("texto do usuário"));
+
+    QString expected = QStringLiteral("Estoque insuficiente para a peça");
+    raiseFromHandler([&] {
+        if (database)
+            db::exec(QStringLiteral("select * from TABELA_QUE_NAO_EXISTE"));
+        throw std::runtime_error(expected.toStdString());
+    });
+    if (database)
+        expected = QStringLiteral("TABELA_QUE_NAO_EXISTE");
+
+    QVERIFY(frmErros->isVisible());
+    QCOMPARE(frmErros->windowTitle(), QStringLiteral("Mensagem de Erro"));
+    QCOMPARE(frmErros->size(), QSize(430, 173));
+    QVERIFY(frmErros->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!frmErros->isModal());
+    QVERIFY2(frmErros->findChild<QPlainTextEdit *>(QStringLiteral("MemoErro"))
+                 ->toPlainText()
+                 .contains(expected, Qt::CaseInsensitive),
+             qPrintable(frmErros->findChild<QPlainTextEdit *>(QStringLiteral("MemoErro"))->toPlainText()));
+    QVERIFY(frmErros->findChild<QPushButton *>(QStringLiteral("btOkErro"))->isEnabled());
+    QVERIFY((frmErros->geometry().center() - frmInicial->geometry().center()).manhattanLength() <= 1);
+
+    QCOMPARE(screenshots(telaErros()), QStringList{QStringLiteral("1.1.2012.14.5.jpg")});
+    QImage shot;
+    QVERIFY(shot.load(QDir(telaErros()).filePath(QStringLiteral("1.1.2012.14.5.jpg")), "JPG"));
+    QVERIFY(!shot.isNull());
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("texto do usuário"));
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void TestInicial::screenshotName_data()
+{
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no leading zeros") << QDateTime(QDate(2011, 3, 5), QTime(9, 7))
+                                      << QStringLiteral("5.3.2011.9.7.jpg");
+    QTest::newRow("two digits") << QDateTime(QDate(2012, 12, 31), QTime(23, 59, 59))
+                                << QStringLiteral("31.12.2012.23.59.jpg");
+    QTest::newRow("midnight") << QDateTime(QDate(2013, 10, 10), QTime(0, 0)) << QStringLiteral("10.10.2013.0.0.jpg");
+}
+
+void TestInicial::screenshotName()
+{
+    QFETCH(QDateTime, when);
+    QFETCH(QString, name);
+    TfrmInicial::setClockSource([when] { return when; });
+    open();
+    raiseFromHandler([] { throw std::runtime_error("falha"); });
+    QCOMPARE(screenshots(telaErros()), QStringList{name});
+}
+
+void TestInicial::secondErrorSameMinuteReplaces()
+{
+    QTime time(14, 5, 10);
+    TfrmInicial::setClockSource([&time] { return QDateTime(QDate(2012, 1, 1), time); });
+    open();
+    const QString file = QDir(telaErros()).filePath(QStringLiteral("1.1.2012.14.5.jpg"));
+
+    raiseFromHandler([] { throw std::runtime_error("primeiro erro"); });
+    QFile first(file);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray firstShot = first.readAll();
+    first.close();
+    const QDateTime firstTime = QFileInfo(file).lastModified();
+
+    time = QTime(14, 5, 50);
+    raiseFromHandler([] {
+        throw std::runtime_error("segundo erro, com uma mensagem bem mais longa que a do primeiro, para mudar a tela");
+    });
+    QCOMPARE(screenshots(telaErros()), QStringList{QStringLiteral("1.1.2012.14.5.jpg")});
+    QFile second(file);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QVERIFY(second.readAll() != firstShot);
+    QVERIFY(QFileInfo(file).lastModified() >= firstTime);
+    QVERIFY(frmErros->findChild<QPlainTextEdit *>(QStringLiteral("MemoErro"))
+                ->toPlainText()
+                .startsWith(QStringLiteral("segundo erro")));
+}
+
+void TestInicial::okClosesErrorWindow()
+{
+    open();
+    raiseFromHandler([] { throw std::runtime_error("falha"); });
+    QVERIFY(frmErros->isVisible());
+    QTest::mouseClick(frmErros->findChild<QPushButton *>(QStringLiteral("btOkErro")), Qt::LeftButton);
+    QVERIFY(!frmErros->isVisible());
+    QVERIFY(frmInicial->isVisible());
+}
+
+void TestInicial::errorWindowUsableWhileLoggedOff()
+{
+    // While logged off the main window is disabled; the error window must still take its OK.
+    open()->setEnabled(false);
+    raiseFromHandler([] { throw std::runtime_error("falha"); });
+    auto *ok = frmErros->findChild<QPushButton *>(QStringLiteral("btOkErro"));
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!frmErros->isVisible());
+}
+
+void TestInicial::sairEndsProgram()
+{
+    open();
+    frmInicial->FotoErro(QStringLiteral("uma janela aberta"));
+    QVERIFY(runUntilQuit([] { frmInicial->findChild<QAction *>(QStringLiteral("menuSair"))->trigger(); }));
+    QVERIFY(!frmInicial->isVisible());
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestInicial::closeRequest_data()
+{
+    QTest::addColumn<bool>("withTitle");
+    QTest::newRow("any window of the class") << false;
+    QTest::newRow("window with its title") << true;
+}
+
+void TestInicial::closeRequest()
+{
+    QFETCH(bool, withTitle);
+    f->exec(QStringLiteral("update CONFIG set EMPRESA = ?"), {QStringLiteral("OFICINA")});
+    open();
+    const QString title = withTitle ? frmInicial->windowTitle() : QString();
+    bool posted = false;
+    QVERIFY(runUntilQuit([&] { posted = common::postClose(QStringLiteral("TfrmInicial"), title); }));
+    QVERIFY(posted);
+    QVERIFY(!frmInicial->isVisible());
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void TestInicial::itemsEnabled_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("enabled");
+    // Items whose windows are not there yet stay disabled.
+    for (const char *off :
+         {"menuClientes", "menuEntradadePecas", "menuCreditosDebitos", "menuRelaMov", "menuRelEntradaPecas",
+          "submenuUsuarios", "menuConfig", "menuSQL", "menuSobre", "menuAtendimentoOnline", "btClientes", "btOS",
+          "btCredDeb", "btRelaPagDebitos", "btRelaMovimento"})
+        QTest::newRow(off) << QString::fromLatin1(off) << false;
+    for (const char *on : {"btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair"})
+        QTest::newRow(on) << QString::fromLatin1(on) << true;
+}
+
+void TestInicial::itemsEnabled()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, enabled);
+    open();
+    QObject *item = frmInicial->findChild<QObject *>(name);
+    QVERIFY(item);
+    QCOMPARE(item->property("enabled").toBool(), enabled);
+}
+
+void TestInicial::menuPaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    const struct {
+        const char *name;
+        const char *path;
+    } items[] = {{"menuClientes", "Cadastro > Clientes"},
+                 {"menuEntradadePecas", "Estoque > Entrada de Peças"},
+                 {"menuCreditosDebitos", "Financeiro > Créditos / Débitos"},
+                 {"menuRelaMov", "Relátorios > Movimentos"},
+                 {"menuRelEntradaPecas", "Relátorios > Entrada de Peças"},
+                 {"submenuUsuarios", "Sistema > Usuários e Adminstradores > Cadastro"},
+                 {"menuConfig", "Sistema > Configurações"},
+                 {"menuSQL", "Sistema > SQL (Uso TAVRIN)"},
+                 {"AtualizarVerso1", "Sistema > Verificar Atualizações"},
+                 {"menuLogoff", "Sistema > Logoff"},
+                 {"menuSobre", "Sistema > Sobre"},
+                 {"menuSair", "Sistema > Sair"},
+                 {"menuAtendimentoOnline", "Ajuda > Atendimento Online (Chat TAVRIN)"}};
+    for (const auto &i : items)
+        QTest::newRow(i.name) << QString::fromLatin1(i.name) << QString::fromUtf8(i.path);
+}
+
+void TestInicial::menuPaths()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    open();
+    QHash<QString, QString> paths;
+    collectPaths(frmInicial->menuBar()->actions(), {}, paths);
+    QCOMPARE(paths.value(name), path);
+}
+
+void TestInicial::toolbarButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("btClientes") << QStringLiteral("btClientes") << 1 << QStringLiteral("Cadastrar Clientes");
+    QTest::newRow("btOS") << QStringLiteral("btOS") << 92 << QStringLiteral("Ordem de Serviço");
+    QTest::newRow("btCredDeb") << QStringLiteral("btCredDeb") << 183 << QStringLiteral("Créditos e Débitos");
+    QTest::newRow("btRelaPagDebitos") << QStringLiteral("btRelaPagDebitos") << 274
+                                      << QStringLiteral("Relátorio de Créditos e Débitos");
+    QTest::newRow("btRelaMovimento") << QStringLiteral("btRelaMovimento") << 364
+                                     << QStringLiteral("Relátorio Movimento");
+    QTest::newRow("btCalculadora") << QStringLiteral("btCalculadora") << 456 << QStringLiteral("Calculadora");
+}
+
+void TestInicial::toolbarButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(int, x);
+    QFETCH(QString, hint);
+    open();
+    auto *b = child<QToolButton>(name);
+    QCOMPARE(b->parentWidget(), child<QWidget>(QStringLiteral("Shader")));
+    QCOMPARE(b->geometry(), QRect(x, 1, 91, 75));
+    QCOMPARE(b->toolTip(), hint);
+    QCOMPARE(b->accessibleName(), hint);
+    QVERIFY(b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly);
+    QVERIFY(!b->icon().isNull());
+}
+
+void TestInicial::statusPanel()
+{
+    open();
+    frmInicial->setStatusText(QStringLiteral("Usuário Logado: ADMIN"));
+    QCOMPARE(frmInicial->statusText(), QStringLiteral("Usuário Logado: ADMIN"));
+    // The text is a panel of StatusBarInicial itself, visible to the user.
+    auto *panel = frmInicial->StatusBarInicial()->findChild<QLabel *>();
+    QVERIFY(panel);
+    QCOMPARE(panel->text(), QStringLiteral("Usuário Logado: ADMIN"));
+    QVERIFY(panel->isVisible());
+}
+
+void TestInicial::updaterMissingShowsNothing()
+{
+    open();
+    QVERIFY(!QFileInfo::exists(QDir(f->programFolder()).filePath(QStringLiteral("PelmoraLiveUpdate.exe"))));
+    child<QAction>(QStringLiteral("AtualizarVerso1"))->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QVERIFY(!frmErros->isVisible());
+    QVERIFY(frmInicial->isVisible());
+}
+
+void TestInicial::updaterStarted()
+{
+    // A stand-in updater that tells where it ran and with how many arguments.
+    const QDir folder(f->programFolder());
+    const QString marker = folder.filePath(QStringLiteral("updater-ran"));
+    QFile script(folder.filePath(QStringLiteral("PelmoraLiveUpdate.exe")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$#:$(pwd -P)\" > updater-ran.tmp && mv updater-ran.tmp updater-ran\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+    open();
+    child<QAction>(QStringLiteral("AtualizarVerso1"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 10000);
+    QFile m(marker);
+    QVERIFY(m.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(m.readAll()).trimmed(),
+             QStringLiteral("0:") + QFileInfo(f->programFolder()).canonicalFilePath());
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void TestInicial::resize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("start-up size") << QSize(1015, 690);
+    QTest::newRow("larger") << QSize(1280, 900);
+    QTest::newRow("smaller") << QSize(800, 600);
+}
+
+void TestInicial::resize()
+{
+    QFETCH(QSize, size);
+    open();
+    frmInicial->resize(size);
+    QCoreApplication::processEvents();
+    const int w = frmInicial->width();
+    const int h = frmInicial->height();
+    QCOMPARE(frmInicial->size(), size);
+    QCOMPARE(child<QWidget>(QStringLiteral("Shader"))->geometry(), QRect(0, 0, w, 78));
+    QCOMPARE(child<QWidget>(QStringLiteral("Shader1"))->width(), w);
+    QCOMPARE(child<QWidget>(QStringLiteral("Shader1"))->height(), 26);
+    QCOMPARE(child<QWidget>(QStringLiteral("imgLogoMarca"))->pos(), QPoint(w - 315, h - 190));
+    QCOMPARE(child<QWidget>(QStringLiteral("imgLogoMarca"))->size(), QSize(305, 127));
+    QCOMPARE(child<QWidget>(QStringLiteral("Clock"))->x(), w - 230);
+}
+
+void TestInicial::clockShowsTime()
+{
+    TfrmInicial::setClockSource([] { return QDateTime(QDate(2012, 1, 1), QTime(9, 7, 3)); });
+    open();
+    auto *clock = child<QLabel>(QStringLiteral("Clock"));
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("09:07:03"), 5000);
+    QCOMPARE(clock->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(clock->font().pixelSize(), 40);
+}
+
+void TestInicial::calculatorOpensCentred()
+{
+    open();
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("btCalculadora")), Qt::LeftButton);
+    Calculadora *calc = frmInicial->calculadora();
+    QVERIFY(calc);
+    QVERIFY(calc->isVisible());
+    QCOMPARE(calc->windowTitle(), QStringLiteral("Calculadora"));
+    const QPoint screenCentre = calc->screen()->availableGeometry().center();
+    QVERIFY((calc->geometry().center() - screenCentre).manhattanLength() <= 1);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    calc->close();
+    QVERIFY(!calc->isVisible());
+}
+
+void TestInicial::calculator_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("sum") << QStringLiteral("12+3=") << QStringLiteral("15");
+    QTest::newRow("product") << QStringLiteral("7*6=") << QStringLiteral("42");
+    QTest::newRow("difference below zero") << QStringLiteral("5-8=") << QStringLiteral("-3");
+    QTest::newRow("decimal comma") << QStringLiteral("1,5+1,25=") << QStringLiteral("2,75");
+    QTest::newRow("no binary noise") << QStringLiteral("0,1+0,2=") << QStringLiteral("0,3");
+    QTest::newRow("quotient") << QStringLiteral("1/4=") << QStringLiteral("0,25");
+    QTest::newRow("left to right") << QStringLiteral("2+3*4=") << QStringLiteral("20");
+    QTest::newRow("changed operator") << QStringLiteral("9+-4=") << QStringLiteral("5");
+    QTest::newRow("one comma only") << QStringLiteral("1,,5") << QStringLiteral("1,5");
+    QTest::newRow("division by zero") << QStringLiteral("9/0=") << QStringLiteral("Erro");
+    QTest::newRow("clear") << QStringLiteral("9/0=C") << QStringLiteral("0");
+    QTest::newRow("go on from result") << QStringLiteral("2+2=*10=") << QStringLiteral("40");
+}
+
+void TestInicial::calculator()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, display);
+    qApp->setStyleSheet(common::skinStyleSheet(QStringLiteral("iTunes.skn")));
+    open();
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("btCalculadora")), Qt::LeftButton);
+    Calculadora *calc = frmInicial->calculadora();
+    QVERIFY(calc);
+    for (QChar k : keys) {
+        QPushButton *b = calc->button(QString(k));
+        QVERIFY2(b, qPrintable(QString(k)));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QCOMPARE(calc->display(), display);
+    // The display stays black whatever the skin.
+    const QImage visor = calc->findChild<QLabel *>(QStringLiteral("Visor"))->grab().toImage();
+    QCOMPARE(visor.pixelColor(1, 1), QColor(Qt::black));
+    calc->close();
+}
+
+KALVEO_TEST_MAIN(TestInicial)
+#include "test_inicial.moc"

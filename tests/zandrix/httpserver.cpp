@@ -1,0 +1,105 @@
+#include "httpserver.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &TestHttpServer::onConnection);
+}
+
+bool TestHttpServer::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 TestHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+void TestHttpServer::setFile(const QString &path, const QByteArray &body)
+{
+    m_files.insert(path, body);
+}
+
+void TestHttpServer::setSlowFile(const QString &path, qint64 size, int chunk, int intervalMs)
+{
+    m_slow.insert(path, Slow{size, chunk, intervalMs});
+}
+
+void TestHttpServer::clear()
+{
+    m_files.clear();
+    m_slow.clear();
+    m_requests.clear();
+    m_slowDropped = false;
+}
+
+void TestHttpServer::onConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void TestHttpServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    const qsizetype end = request.indexOf("\r\n\r\n");
+    if (end < 0 || socket->property("answered").toBool())
+        return;
+    socket->setProperty("answered", true);
+    const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
+    const QString path
+        = first.size() >= 2 ? QString::fromLatin1(QByteArray::fromPercentEncoding(first.at(1))) : QString();
+    m_requests.append(path);
+
+    if (m_slow.contains(path)) {
+        sendSlow(socket, m_slow.value(path));
+        return;
+    }
+    QByteArray reply;
+    if (first.value(0) == "GET" && m_files.contains(path)) {
+        const QByteArray body = m_files.value(path);
+        reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    } else {
+        const QByteArray body = "not found";
+        reply = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+    socket->write(reply);
+    socket->disconnectFromHost();
+}
+
+void TestHttpServer::sendSlow(QTcpSocket *socket, const Slow &slow)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                  + QByteArray::number(slow.size) + "\r\nConnection: close\r\n\r\n");
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qint64>(0);
+    QPointer<QTcpSocket> guard(socket);
+    connect(socket, &QTcpSocket::disconnected, this, [this, sent, slow] {
+        if (*sent < slow.size)
+            m_slowDropped = true;
+    });
+    connect(timer, &QTimer::timeout, socket, [guard, timer, sent, slow] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        const qint64 n = std::min<qint64>(slow.chunk, slow.size - *sent);
+        guard->write(QByteArray(static_cast<qsizetype>(n), 'z'));
+        *sent += n;
+        if (*sent >= slow.size) {
+            timer->stop();
+            guard->disconnectFromHost();
+        }
+    });
+    timer->start(slow.intervalMs);
+}

@@ -1,0 +1,493 @@
+#include "Principal.h"
+#include "ui_Principal.h"
+
+#include "buildinfo.h"
+#include "downloader.h"
+#include "package.h"
+#include "ping.h"
+#include "settings.h"
+
+#include "common/appdir.h"
+#include "common/dialogs.h"
+#include "common/setupini.h"
+
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <climits>
+
+TfrmPrinc *frmPrinc = nullptr;
+
+namespace {
+
+namespace key = zandrix::settingkey;
+using zandrix::UpdateError;
+
+constexpr int connectTimeoutSeconds = 15;
+
+QString updateCaption()
+{
+    return QStringLiteral("Atualização ") + zandrix::buildinfo::productWord();
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString programFolder()
+{
+    return withSlash(common::programFolder());
+}
+
+// The archive's name comes from the remote table and becomes a file of the
+// program folder: it must not point anywhere else.
+bool plainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+int connectionSerial()
+{
+    static int serial = 0;
+    return ++serial;
+}
+
+} // namespace
+
+TfrmPrinc::TfrmPrinc(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmPrinc>()), m_http(new zandrix::Downloader(this))
+{
+    m_ui->setupUi(this);
+    setWindowTitle(zandrix::buildinfo::caption());
+    setFixedSize(465, 322);
+
+    const int serial = connectionSerial();
+    m_bancoName = QStringLiteral("Banco-%1").arg(serial);
+    m_internetName = QStringLiteral("ConexaoInternet-%1").arg(serial);
+    Banco = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_bancoName);
+    ConexaoInternet = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_internetName);
+
+    connect(m_ui->spdAvancar1, &QPushButton::clicked, this, &TfrmPrinc::spdAvancar1Click);
+    connect(m_ui->spdCancel, &QPushButton::clicked, this, &TfrmPrinc::spdCancelClick);
+    connect(m_ui->spdOK, &QPushButton::clicked, this, &TfrmPrinc::spdOKClick);
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TfrmPrinc::BitBtn1Click);
+
+    FormCreate();
+}
+
+TfrmPrinc::~TfrmPrinc()
+{
+    m_cancel = -1;
+    m_http->abort();
+    closeConnections();
+    Banco = QSqlDatabase();
+    ConexaoInternet = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_bancoName);
+    QSqlDatabase::removeDatabase(m_internetName);
+    if (frmPrinc == this)
+        frmPrinc = nullptr;
+}
+
+void TfrmPrinc::FormCreate()
+{
+    m_produto = zandrix::buildinfo::productWord();
+    m_ui->Label3->setText(QStringLiteral("Agora a atualização do ") + m_produto
+                          + QStringLiteral(" pode ser \nfeita usando"));
+    m_ui->Label14->setText(QStringLiteral("Atualizando ") + m_produto + QStringLiteral("..."));
+    m_ui->Label2->setText(QStringLiteral("Nesse período, não abra o ") + m_produto + QStringLiteral("."));
+    m_ui->Label12->setText(QStringLiteral("Todos os programas e arquivos do ") + m_produto
+                           + QStringLiteral("\ninstalados"));
+}
+
+void TfrmPrinc::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfrmPrinc::closeEvent(QCloseEvent *event)
+{
+    m_cancel = -1;
+    m_closing = true;
+    m_http->abort();
+    closeConnections();
+    QWidget::closeEvent(event);
+}
+
+void TfrmPrinc::setState(State state)
+{
+    m_ui->grpPrimeiro->setVisible(state == State::Welcome);
+    m_ui->grpSegundo->setVisible(state == State::Searching);
+    m_ui->grpTerceiro->setVisible(state == State::UpToDate);
+    m_ui->grpQuarto->setVisible(state == State::Updating);
+    if (state == State::Welcome) {
+        m_ui->spdAvancar1->show();
+        m_ui->spdCancel->show();
+        m_ui->spdOK->hide();
+    } else if (state == State::UpToDate) {
+        m_ui->spdAvancar1->hide();
+        m_ui->spdCancel->hide();
+        m_ui->spdOK->show();
+    }
+}
+
+bool TfrmPrinc::processMessages()
+{
+    QCoreApplication::processEvents();
+    return cancelled();
+}
+
+void TfrmPrinc::FormShow()
+{
+    setState(State::Welcome);
+    m_settings = zandrix::openZandrixSettings();
+    const common::SetupIni ini = common::readSetupIni(common::inProgramFolder(QStringLiteral("Setup.ini")));
+    if (!ini.ok) {
+        Dialogs::error(this, ini.error);
+        return;
+    }
+
+    Banco.setHostName(ini.server);
+    Banco.setPort(m_settings->value(key::localPort()).toInt());
+    Banco.setDatabaseName(zandrix::buildinfo::database());
+    Banco.setUserName(m_settings->value(key::localUser()).toString());
+    Banco.setPassword(m_settings->value(key::localPassword()).toString());
+    Banco.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    if (!Banco.open()) {
+        Dialogs::warning(
+            this, QStringLiteral("Banco de Dados"),
+            QStringLiteral("Não foi Possível Conectar Banco de Dados, Entre em Contato com o Suporte Tavrin"));
+        setState(State::Welcome);
+        return;
+    }
+
+    {
+        // The column name is a build setting, never input.
+        QSqlQuery consulta(Banco);
+        if (consulta.exec(QStringLiteral("select ") + zandrix::buildinfo::stampColumn()
+                          + QStringLiteral(" from config;"))
+            && consulta.next())
+            m_versaoInstalada = zandrix::versionFromStamp(consulta.value(0).toString(),
+                                                          m_settings->value(key::stampKey()).toString());
+    }
+    m_ui->lblVersao->setText(QStringLiteral("Está instalada a versão ") + zandrix::versionDigits(m_versaoInstalada)
+                             + QStringLiteral(" em seu computador"));
+    QCoreApplication::processEvents();
+}
+
+void TfrmPrinc::spdAvancar1Click()
+{
+    // The run lets events through (repaint, Cancelar), so Avançar can be
+    // clicked again inside it: such a click is ignored. The buttons keep their
+    // state, so that Cancelar stays usable throughout.
+    if (m_running || m_closing)
+        return;
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    try {
+        runUpdate();
+    } catch (const UpdateError &e) {
+        Dialogs::error(this, e.message());
+    } catch (const std::exception &e) {
+        Dialogs::error(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TfrmPrinc::runUpdate()
+{
+    m_cancel = 0;
+    ConexaoInternet.close();
+    setState(State::Searching);
+    if (processMessages())
+        return;
+
+    if (!Banco.isOpen()) {
+        Dialogs::warning(this, updateCaption(),
+                         QStringLiteral("Banco de dados desconectado, entre em contato com o Suporte Tavrin."));
+        spdCancelClick();
+        return;
+    }
+
+    m_ui->ProgressProcura->setValue(20);
+    ConexaoInternet.close();
+    if (processMessages())
+        return;
+    m_ui->ProgressProcura->setValue(30);
+    if (processMessages())
+        return;
+
+    const QString m3 = QStringLiteral("Erro ao conectar com o site, tente novamente!");
+    const QUrl web(m_settings->value(key::webBaseUrl()).toString());
+    const bool reached = DarPing(web.host(), QStringLiteral("10000"));
+    if (cancelled())
+        return;
+    if (!reached) {
+        Dialogs::warning(this, updateCaption(), m3);
+        setState(State::Welcome);
+        return;
+    }
+
+    m_ui->ProgressProcura->setValue(50);
+    m_ui->lblFazendo2->setText(QStringLiteral("Conectando ao Banco de dados da Tavrin..."));
+    if (processMessages())
+        return;
+    ConexaoInternet.setHostName(m_settings->value(key::remoteHost()).toString());
+    ConexaoInternet.setPort(m_settings->value(key::remotePort()).toInt());
+    ConexaoInternet.setDatabaseName(m_settings->value(key::remoteDatabase()).toString());
+    ConexaoInternet.setUserName(m_settings->value(key::remoteUser()).toString());
+    ConexaoInternet.setPassword(m_settings->value(key::remotePassword()).toString());
+    ConexaoInternet.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    bool answered = ConexaoInternet.open();
+    if (answered) {
+        QSqlQuery ping(ConexaoInternet);
+        answered = ping.exec(QStringLiteral("select 1"));
+    }
+    if (!answered) {
+        Dialogs::warning(this, updateCaption(), m3);
+        ConexaoInternet.close();
+        setState(State::Welcome);
+        return;
+    }
+
+    m_ui->ProgressProcura->setValue(70);
+    m_ui->ProgressProcura->setValue(90);
+    m_ui->lblFazendo2->setText(QStringLiteral("Verificando novas versões..."));
+    if (processMessages())
+        return;
+    const std::vector<Versao> versoes = newerVersions();
+    m_ui->ProgressProcura->setValue(100);
+
+    if (versoes.empty()) {
+        setState(State::UpToDate);
+        processMessages();
+        return;
+    }
+
+    if (!Dialogs::question(this, updateCaption(),
+                           QStringLiteral("Foi encontrado uma nova versão do ") + m_produto
+                               + QStringLiteral(", deseja atualizar?"))) {
+        setState(State::Welcome);
+        return;
+    }
+    if (cancelled())
+        return;
+
+    zandrix::FecharProgramas();
+    for (const Versao &v : versoes)
+        if (!applyVersion(v))
+            return;
+    finish();
+}
+
+std::vector<TfrmPrinc::Versao> TfrmPrinc::newerVersions()
+{
+    // The table name is a build setting, never input.
+    QSqlQuery QueryVersoes(ConexaoInternet);
+    QueryVersoes.prepare(QStringLiteral("select * from ") + zandrix::buildinfo::versionTable()
+                         + QStringLiteral(" where versao>? order by versao"));
+    QueryVersoes.addBindValue(m_versaoInstalada);
+    if (!QueryVersoes.exec())
+        throw UpdateError(QStringLiteral("Erro ao consultar as versões: ") + QueryVersoes.lastError().text());
+    std::vector<Versao> rows;
+    const QSqlRecord record = QueryVersoes.record();
+    const int colVersao = record.indexOf(QStringLiteral("versao"));
+    const int colSql = record.indexOf(QStringLiteral("SQL"));
+    const int colArquivos = record.indexOf(QStringLiteral("ARQUIVOS"));
+    if (colVersao < 0 || colSql < 0 || colArquivos < 0)
+        throw UpdateError(QStringLiteral("A tabela de versões não tem as colunas esperadas."));
+    while (QueryVersoes.next()) {
+        Versao v;
+        v.versao = QueryVersoes.value(colVersao).toInt();
+        v.arquivo = QueryVersoes.value(colArquivos).toString();
+        v.sql = zandrix::sqlBytes(QueryVersoes.value(colSql));
+        rows.push_back(std::move(v));
+    }
+    return rows;
+}
+
+QByteArray TfrmPrinc::download(const QString &name, bool withProgress, bool *completed)
+{
+    QUrl url(m_settings->value(key::webBaseUrl()).toString());
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/Arquivos/Update/") + name, QUrl::DecodedMode);
+
+    zandrix::Downloader::Progress progress;
+    if (withProgress) {
+        progress.workBegin = [this](qint64 expected) { IdHTTP1WorkBegin(expected); };
+        progress.work = [this](qint64 count) { IdHTTP1Work(count); };
+        progress.workEnd = [this] { IdHTTP1WorkEnd(); };
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    *completed = m_http->get(url, &buffer, progress) && !cancelled();
+    return buffer.data();
+}
+
+bool TfrmPrinc::applyVersion(const Versao &v)
+{
+    const QString folder = programFolder();
+    setState(State::Updating);
+    m_ui->lblFazendo->setText(QStringLiteral("Fazendo download do arquivo versão ") + zandrix::versionDigits(v.versao)
+                              + QStringLiteral("."));
+    if (processMessages())
+        return false;
+    if (!plainFileName(v.arquivo))
+        throw UpdateError(QStringLiteral("Nome de arquivo inválido na versão %1.").arg(v.versao));
+
+    // Nothing of a version is applied before its archive and SQL text are
+    // known to be the maker's: an archive that fails is removed again.
+    const QString archivePath = folder + v.arquivo;
+    auto dropArchive = qScopeGuard([&archivePath] { QFile::remove(archivePath); });
+    bool completed = false;
+    const QByteArray archive = download(v.arquivo, true, &completed);
+    if (!completed)
+        return false;
+    const QByteArray signature = download(zandrix::signatureName(v.arquivo), false, &completed);
+    if (!completed)
+        return false;
+    zandrix::verifyVersion(v.versao, archive, v.sql, signature, m_settings->value(key::signingPublicKey()).toString());
+    {
+        QFile file(archivePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size())
+            throw UpdateError(
+                QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(archivePath, file.errorString()));
+    }
+
+    zandrix::FecharProgramas();
+    m_ui->lblFazendo->setText(QStringLiteral("Atualizando Arquivos..."));
+    if (processMessages())
+        return false;
+
+    QDir(folder).mkpath(QStringLiteral("UpdateTMP"));
+    QDir(folder).mkpath(QStringLiteral("Update"));
+    zandrix::DeleteAllFiles(folder);
+
+    // With the program file already gone (an earlier run stopped after this
+    // step), the moved-aside copy is the last one and stays.
+    const QString program = folder + zandrix::buildinfo::program();
+    if (QFileInfo::exists(program)) {
+        const QString old = folder + zandrix::buildinfo::oldProgram();
+        QFile::remove(old);
+        QFile::rename(program, old);
+    }
+    if (cancelled())
+        return false;
+
+    zandrix::extractArchive(archivePath, folder + QStringLiteral("Update"));
+    if (cancelled())
+        return false;
+    zandrix::runCommandFile(folder + QStringLiteral("Update/update.txt"), folder, [] { zandrix::FecharProgramas(); });
+    if (cancelled())
+        return false;
+
+    m_ui->lblFazendo->setText(QStringLiteral("Atualizando Banco de dados..."));
+    if (processMessages())
+        return false;
+    zandrix::runSqlText(Banco, v.sql);
+    if (cancelled())
+        return false;
+
+    // The column name is a build setting; the stamp is bound.
+    QSqlQuery QueryGeral(Banco);
+    QueryGeral.prepare(QStringLiteral("update config set ") + zandrix::buildinfo::stampColumn() + QStringLiteral("=?"));
+    QueryGeral.addBindValue(
+        zandrix::EncryptCODIGO(QString::number(v.versao), m_settings->value(key::stampKey()).toString()));
+    if (!QueryGeral.exec())
+        throw UpdateError(QStringLiteral("Erro ao gravar a versão instalada: ") + QueryGeral.lastError().text());
+    return true; // the guard deletes the archive
+}
+
+void TfrmPrinc::finish()
+{
+    const QString folder = programFolder();
+    // Started without waiting; a missing program is not reported.
+    QProcess::startDetached(folder + zandrix::buildinfo::program(), {}, folder);
+    zandrix::DeleteAllFiles(folder);
+    Dialogs::information(this, updateCaption(), QStringLiteral("Atualização realizada com sucesso!"));
+    closeConnections();
+    // The wizard is the application's only window: closing it ends the program.
+    close();
+}
+
+void TfrmPrinc::spdCancelClick()
+{
+    m_cancel = -1;
+    m_http->abort();
+    closeConnections();
+    close();
+}
+
+void TfrmPrinc::spdOKClick()
+{
+    spdCancelClick();
+}
+
+void TfrmPrinc::BitBtn1Click()
+{
+    zandrix::FecharProgramas();
+}
+
+void TfrmPrinc::closeConnections()
+{
+    Banco.close();
+    ConexaoInternet.close();
+}
+
+bool TfrmPrinc::DarPing(const QString &host, const QString &timeout)
+{
+    const QUrl web(m_settings ? m_settings->value(key::webBaseUrl()).toString() : QString());
+    const int defaultPort = web.scheme() == QLatin1String("https") ? 443 : 80;
+    const auto port = static_cast<quint16>(web.port(defaultPort));
+    bool ok = false;
+    const int ms = timeout.toInt(&ok);
+    return zandrix::pingHost(host, ok ? ms : 0, port);
+}
+
+void TfrmPrinc::IdHTTP1WorkBegin(qint64 expected)
+{
+    m_ui->Progress->setValue(0);
+    m_ui->Bytes->setText(QStringLiteral("0"));
+    m_ui->Progress->setMaximum(static_cast<int>(std::min<qint64>(expected, INT_MAX)));
+    m_ui->Bytes->setText(QStringLiteral("0/") + QString::number(m_ui->Progress->maximum()) + QStringLiteral(" bytes"));
+}
+
+void TfrmPrinc::IdHTTP1Work(qint64 count)
+{
+    if (cancelled()) {
+        m_http->abort();
+        return;
+    }
+    m_ui->Progress->setValue(static_cast<int>(std::min<qint64>(count, m_ui->Progress->maximum())));
+    QCoreApplication::processEvents();
+    m_ui->Progress->repaint();
+    m_ui->Bytes->setText(QString::number(count) + QStringLiteral("/") + QString::number(m_ui->Progress->maximum())
+                         + QStringLiteral(" bytes"));
+    QCoreApplication::processEvents();
+    if (cancelled())
+        m_http->abort();
+}
+
+void TfrmPrinc::IdHTTP1WorkEnd()
+{
+    m_ui->Progress->setValue(m_ui->Progress->maximum());
+}

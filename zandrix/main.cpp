@@ -1,0 +1,47 @@
+#include "Principal.h"
+
+#include "common/dialogs.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+
+#include <exception>
+
+namespace {
+
+// An error that a handler lets escape is shown in the standard error box and
+// the wizard stays where it was.
+class ZandrixApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            Dialogs::error(nullptr, QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    ZandrixApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zandrix"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    frmPrinc = new TfrmPrinc;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frmPrinc->setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frmPrinc->size(), screen->availableGeometry()));
+    frmPrinc->show();
+    const int code = QApplication::exec();
+    delete frmPrinc;
+    return code;
+}
