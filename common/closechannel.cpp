@@ -15,7 +15,8 @@ const QByteArray closeVerb = QByteArrayLiteral("close");
 
 bool peerIsSameUser(QLocalSocket *socket)
 {
-    struct ucred cred {};
+    struct ucred cred {
+    };
     socklen_t len = sizeof cred;
     const auto fd = static_cast<int>(socket->socketDescriptor());
     if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)

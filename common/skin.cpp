@@ -46,19 +46,18 @@ QString skinStyleSheet(const QString &name)
         return {};
     const Palette p = paletteFor(index);
     auto c = [](const QColor &col) { return col.name(); };
-    return QStringLiteral(
-               "/* Kalveo skin %1 */\n"
-               "QWidget { background-color: %2; color: %5; }\n"
-               "QMenuBar, QStatusBar, QGroupBox, QTabWidget::pane { background-color: %3; }\n"
-               "QPushButton, QToolButton { background-color: %4; border: 1px solid %6; border-radius: 3px; "
-               "padding: 3px 8px; }\n"
-               "QPushButton:hover, QToolButton:hover { border-color: %5; }\n"
-               "QPushButton:disabled, QToolButton:disabled { color: gray; }\n"
-               "QLineEdit, QTextEdit, QPlainTextEdit, QTableView, QListView, QComboBox, QSpinBox "
-               "{ background-color: white; color: black; border: 1px solid %6; }\n"
-               "QHeaderView::section { background-color: %3; color: %5; }\n"
-               "QProgressBar::chunk { background-color: %6; }\n"
-               "QMenu::item:selected, QMenuBar::item:selected { background-color: %6; color: white; }\n")
+    return QStringLiteral("/* Kalveo skin %1 */\n"
+                          "QWidget { background-color: %2; color: %5; }\n"
+                          "QMenuBar, QStatusBar, QGroupBox, QTabWidget::pane { background-color: %3; }\n"
+                          "QPushButton, QToolButton { background-color: %4; border: 1px solid %6; border-radius: 3px; "
+                          "padding: 3px 8px; }\n"
+                          "QPushButton:hover, QToolButton:hover { border-color: %5; }\n"
+                          "QPushButton:disabled, QToolButton:disabled { color: gray; }\n"
+                          "QLineEdit, QTextEdit, QPlainTextEdit, QTableView, QListView, QComboBox, QSpinBox "
+                          "{ background-color: white; color: black; border: 1px solid %6; }\n"
+                          "QHeaderView::section { background-color: %3; color: %5; }\n"
+                          "QProgressBar::chunk { background-color: %6; }\n"
+                          "QMenu::item:selected, QMenuBar::item:selected { background-color: %6; color: white; }\n")
         .arg(name, c(p.window), c(p.panel), c(p.button), c(p.text), c(p.accent));
 }
 

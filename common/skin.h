@@ -19,7 +19,12 @@ QString skinStyleSheet(const QString &name);
 class SkinData
 {
 public:
-    void setSkinFile(const QString &path) { m_file = path; if (m_active) apply(); }
+    void setSkinFile(const QString &path)
+    {
+        m_file = path;
+        if (m_active)
+            apply();
+    }
     QString skinFile() const { return m_file; }
     void setActive(bool on);
     bool active() const { return m_active; }

@@ -57,8 +57,8 @@ QString programFolder()
 // program folder: it must not point anywhere else.
 bool plainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 int connectionSerial()
@@ -106,12 +106,12 @@ TfrmPrinc::~TfrmPrinc()
 void TfrmPrinc::FormCreate()
 {
     m_produto = zandrix::buildinfo::productWord();
-    m_ui->Label3->setText(QStringLiteral("Agora a atualização do ") + m_produto
-                          + QStringLiteral(" pode ser \nfeita usando"));
+    m_ui->Label3->setText(QStringLiteral("Agora a atualização do ") + m_produto +
+                          QStringLiteral(" pode ser \nfeita usando"));
     m_ui->Label14->setText(QStringLiteral("Atualizando ") + m_produto + QStringLiteral("..."));
     m_ui->Label2->setText(QStringLiteral("Nesse período, não abra o ") + m_produto + QStringLiteral("."));
-    m_ui->Label12->setText(QStringLiteral("Todos os programas e arquivos do ") + m_produto
-                           + QStringLiteral("\ninstalados"));
+    m_ui->Label12->setText(QStringLiteral("Todos os programas e arquivos do ") + m_produto +
+                           QStringLiteral("\ninstalados"));
 }
 
 void TfrmPrinc::showEvent(QShowEvent *event)
@@ -182,14 +182,14 @@ void TfrmPrinc::FormShow()
     {
         // The column name is a build setting, never input.
         QSqlQuery consulta(Banco);
-        if (consulta.exec(QStringLiteral("select ") + zandrix::buildinfo::stampColumn()
-                          + QStringLiteral(" from config;"))
-            && consulta.next())
-            m_versaoInstalada = zandrix::versionFromStamp(consulta.value(0).toString(),
-                                                          m_settings->value(key::stampKey()).toString());
+        if (consulta.exec(QStringLiteral("select ") + zandrix::buildinfo::stampColumn() +
+                          QStringLiteral(" from config;")) &&
+            consulta.next())
+            m_versaoInstalada =
+                zandrix::versionFromStamp(consulta.value(0).toString(), m_settings->value(key::stampKey()).toString());
     }
-    m_ui->lblVersao->setText(QStringLiteral("Está instalada a versão ") + zandrix::versionDigits(m_versaoInstalada)
-                             + QStringLiteral(" em seu computador"));
+    m_ui->lblVersao->setText(QStringLiteral("Está instalada a versão ") + zandrix::versionDigits(m_versaoInstalada) +
+                             QStringLiteral(" em seu computador"));
     QCoreApplication::processEvents();
 }
 
@@ -282,8 +282,8 @@ void TfrmPrinc::runUpdate()
     }
 
     if (!Dialogs::question(this, updateCaption(),
-                           QStringLiteral("Foi encontrado uma nova versão do ") + m_produto
-                               + QStringLiteral(", deseja atualizar?"))) {
+                           QStringLiteral("Foi encontrado uma nova versão do ") + m_produto +
+                               QStringLiteral(", deseja atualizar?"))) {
         setState(State::Welcome);
         return;
     }
@@ -301,8 +301,8 @@ std::vector<TfrmPrinc::Versao> TfrmPrinc::newerVersions()
 {
     // The table name is a build setting, never input.
     QSqlQuery QueryVersoes(ConexaoInternet);
-    QueryVersoes.prepare(QStringLiteral("select * from ") + zandrix::buildinfo::versionTable()
-                         + QStringLiteral(" where versao>? order by versao"));
+    QueryVersoes.prepare(QStringLiteral("select * from ") + zandrix::buildinfo::versionTable() +
+                         QStringLiteral(" where versao>? order by versao"));
     QueryVersoes.addBindValue(m_versaoInstalada);
     if (!QueryVersoes.exec())
         throw UpdateError(QStringLiteral("Erro ao consultar as versões: ") + QueryVersoes.lastError().text());
@@ -347,8 +347,8 @@ bool TfrmPrinc::applyVersion(const Versao &v)
 {
     const QString folder = programFolder();
     setState(State::Updating);
-    m_ui->lblFazendo->setText(QStringLiteral("Fazendo download do arquivo versão ") + zandrix::versionDigits(v.versao)
-                              + QStringLiteral("."));
+    m_ui->lblFazendo->setText(QStringLiteral("Fazendo download do arquivo versão ") + zandrix::versionDigits(v.versao) +
+                              QStringLiteral("."));
     if (processMessages())
         return false;
     if (!plainFileName(v.arquivo))
@@ -480,8 +480,8 @@ void TfrmPrinc::IdHTTP1Work(qint64 count)
     m_ui->Progress->setValue(static_cast<int>(std::min<qint64>(count, m_ui->Progress->maximum())));
     QCoreApplication::processEvents();
     m_ui->Progress->repaint();
-    m_ui->Bytes->setText(QString::number(count) + QStringLiteral("/") + QString::number(m_ui->Progress->maximum())
-                         + QStringLiteral(" bytes"));
+    m_ui->Bytes->setText(QString::number(count) + QStringLiteral("/") + QString::number(m_ui->Progress->maximum()) +
+                         QStringLiteral(" bytes"));
     QCoreApplication::processEvents();
     if (cancelled())
         m_http->abort();

@@ -97,8 +97,8 @@ QString RetornaDir(const QString &keyword, const QString &programFolder)
         folder = standard(SP::GenericDataLocation);
     else if (keyword == QLatin1String("DirDesktop"))
         folder = standard(SP::DesktopLocation);
-    else if (keyword == QLatin1String("DirFavorites") || keyword == QLatin1String("DirNetHood")
-             || keyword == QLatin1String("DirPrintHood") || keyword == QLatin1String("DirSendTo"))
+    else if (keyword == QLatin1String("DirFavorites") || keyword == QLatin1String("DirNetHood") ||
+             keyword == QLatin1String("DirPrintHood") || keyword == QLatin1String("DirSendTo"))
         folder = home();
     else if (keyword == QLatin1String("DirFonts"))
         folder = standard(SP::GenericDataLocation) + QStringLiteral("/fonts");

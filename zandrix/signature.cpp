@@ -31,8 +31,8 @@ void verifyVersion(int version, const QByteArray &archive, const QByteArray &sql
     if (keyText.isEmpty())
         throw UpdateError(QStringLiteral("Nenhuma chave pública de assinatura configurada em zandrix.conf; "
                                          "a atualização foi interrompida."));
-    const auto key = QByteArray::fromBase64Encoding(keyText.toLatin1(), QByteArray::Base64Encoding
-                                                                            | QByteArray::AbortOnBase64DecodingErrors);
+    const auto key = QByteArray::fromBase64Encoding(keyText.toLatin1(), QByteArray::Base64Encoding |
+                                                                            QByteArray::AbortOnBase64DecodingErrors);
     if (!key || key.decoded.size() != crypto_sign_PUBLICKEYBYTES)
         throw UpdateError(QStringLiteral("A chave pública de assinatura em zandrix.conf é inválida; "
                                          "a atualização foi interrompida."));
@@ -44,8 +44,7 @@ void verifyVersion(int version, const QByteArray &archive, const QByteArray &sql
     const QByteArray message = signedMessage(version, archive, sql);
     // Plain Ed25519 over the whole message (not the streaming Ed25519ph API).
     if (crypto_sign_verify_detached(bytes(signature), bytes(message), static_cast<unsigned long long>(message.size()),
-                                    bytes(key.decoded))
-        != 0)
+                                    bytes(key.decoded)) != 0)
         throw UpdateError(
             QStringLiteral("Assinatura da versão %1 inválida; a atualização foi interrompida.").arg(digits));
 }

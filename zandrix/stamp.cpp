@@ -77,8 +77,8 @@ QString DecryptCODIGO(const QString &stamp, const QString &key)
         if (c.unicode() > 0x7F)
             throw UpdateError(QStringLiteral("Carimbo de versão ilegível."));
     }
-    const auto decoded = QByteArray::fromBase64Encoding(
-        stamp.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(stamp.toLatin1(), QByteArray::Base64Encoding |
+                                                                              QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw UpdateError(QStringLiteral("Carimbo de versão ilegível."));
     const StampCipher cipher(key);

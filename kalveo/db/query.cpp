@@ -13,15 +13,11 @@ std::function<void(const DbError &)> &unreachableHandler()
 }
 } // namespace
 
-DbError::DbError(int code, const QString &text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text)
-{
-}
+DbError::DbError(int code, const QString &text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text) {}
 
 DbError::DbError(const QSqlError &e)
-    : DbError(e.nativeErrorCode().toInt(),
-              e.databaseText().isEmpty() ? e.text() : e.databaseText())
-{
-}
+    : DbError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText())
+{}
 
 bool DbError::serverUnreachable() const
 {
@@ -81,9 +77,7 @@ Transaction::Transaction(QSqlDatabase database) : m_db(std::move(database))
     m_open = true;
 }
 
-Transaction::Transaction() : Transaction(Session::instance().db())
-{
-}
+Transaction::Transaction() : Transaction(Session::instance().db()) {}
 
 Transaction::~Transaction()
 {

@@ -108,7 +108,17 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     m_closeListener = new common::CloseListener(QStringLiteral("TfrmInicial"), this);
     connect(m_closeListener, &common::CloseListener::closeRequested, this, &QWidget::close);
 
-    FormCreate();
+    // A failing query leaves the window made all the same, as the start-up
+    // expects; the unreachable server has told its own box.
+    try {
+        FormCreate();
+    } catch (const db::DbError &e) {
+        if (!e.serverUnreachable())
+            Dialogs::error(nullptr, e.text());
+    } catch (const std::exception &e) {
+        Dialogs::error(nullptr, QString::fromUtf8(e.what()));
+    }
+    frmInicial = this; // from here on unhandled errors reach FotoErro
 }
 
 TfrmInicial::~TfrmInicial()
@@ -123,9 +133,6 @@ void TfrmInicial::FormCreate()
     TituloPrograma();
     const QString skin = firstRowText(QStringLiteral("SELECT * FROM CONFIG;"), QStringLiteral("SKIN"));
     m_skin.setSkinFile(common::programFolder() + QStringLiteral("/Skin/") + skin);
-    // From here on, errors that no window handles reach FotoErro; not earlier, so
-    // that a creation that fails leaves no half-made window behind the pointer.
-    frmInicial = this;
 }
 
 QStatusBar *TfrmInicial::StatusBarInicial() const

@@ -122,9 +122,7 @@ void TfrmSplash::FormShow()
         return; // any other type leaves the picture as it was
     QImage picture;
     if (!picture.loadFromData(q.value(0).toByteArray(), format))
-        throw std::runtime_error(QStringLiteral("A imagem da empresa não pôde ser lida (%1).")
-                                     .arg(type)
-                                     .toStdString());
+        throw std::runtime_error(QStringLiteral("A imagem da empresa não pôde ser lida (%1).").arg(type).toStdString());
     m_ui->imgInicial->setPixmap(QPixmap::fromImage(picture));
     Session::instance().setCompanyPicture(picture);
 }

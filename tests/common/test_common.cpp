@@ -42,8 +42,8 @@ void TestCommon::settingsKeepValuesAndAddMissing()
         f.write("[database]\nport=4000\n");
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    auto s = common::openSettings(path, {{QStringLiteral("database/port"), 3306},
-                                         {QStringLiteral("database/user"), QStringLiteral("tavrin")}});
+    auto s = common::openSettings(
+        path, {{QStringLiteral("database/port"), 3306}, {QStringLiteral("database/user"), QStringLiteral("tavrin")}});
     QCOMPARE(s->value(QStringLiteral("database/port")).toInt(), 4000);
     QCOMPARE(s->value(QStringLiteral("database/user")).toString(), QStringLiteral("tavrin"));
     QVERIFY(!(QFile::permissions(path) & QFile::ReadOther));

@@ -49,7 +49,7 @@ private:
 #define KALVEO_TEST_MAIN(TestClass)                                                                                    \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
-        /* a runtime folder of its own: the close channel is named after the window class */                          \
+        /* a runtime folder of its own: the close channel is named after the window class */                           \
         QTemporaryDir runtime;                                                                                         \
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));                                                 \
         KalveoApplication app(argc, argv);                                                                             \

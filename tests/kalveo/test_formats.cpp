@@ -21,8 +21,8 @@ void TestFormats::formataValor_data()
     QTest::newRow("thousands point kept") << QStringLiteral("1.234,50") << QStringLiteral("1.234.50");
     QTest::newRow("already a point") << QStringLiteral("7.5") << QStringLiteral("7.5");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("35 characters lose 5") << QStringLiteral("12345678901234567890123456789,12345")
-                                           << QStringLiteral("12345678901234567890123456789.");
+    QTest::newRow("35 characters lose 5")
+        << QStringLiteral("12345678901234567890123456789,12345") << QStringLiteral("12345678901234567890123456789.");
     QTest::newRow("several commas") << QStringLiteral("1,2,3") << QStringLiteral("1.2.3");
 }
 

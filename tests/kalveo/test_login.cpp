@@ -77,8 +77,10 @@ void TestLogin::startsLoggedOff()
     QVERIFY(frmInicial->isVisible());
     QVERIFY(!frmInicial->isEnabled());
     QCOMPARE(frmSplash->findChild<QProgressBar *>(QStringLiteral("progressBar"))->value(), 100);
-    QCOMPARE(frmSplash->findChild<QLabel *>(QStringLiteral("lbCarregando"))->text(), QStringLiteral("Programa Carregado"));
-    QCOMPARE(frmSplash->findChild<QLabel *>(QStringLiteral("lbCarregando2"))->text(), QStringLiteral("Programa Carregado"));
+    QCOMPARE(frmSplash->findChild<QLabel *>(QStringLiteral("lbCarregando"))->text(),
+             QStringLiteral("Programa Carregado"));
+    QCOMPARE(frmSplash->findChild<QLabel *>(QStringLiteral("lbCarregando2"))->text(),
+             QStringLiteral("Programa Carregado"));
     QVERIFY(!button("btEntrar")->isEnabled());
 }
 
@@ -91,16 +93,36 @@ void TestLogin::login_data()
     QTest::addColumn<QString>("typedSenha");
     QTest::addColumn<bool>("ok");
     const QString n = QStringLiteral("N");
-    QTest::newRow("right") << "JOAO" << "PW1" << n << "JOAO" << "PW1" << true;
-    QTest::newRow("typed in lower case") << "JOAO" << "PW1" << n << "joao" << "pw1" << true;
-    QTest::newRow("wrong password") << "JOAO" << "PW1" << n << "JOAO" << "PW2" << false;
-    QTest::newRow("unknown login") << "JOAO" << "PW1" << n << "PEDRO" << "PW1" << false;
-    QTest::newRow("deleted user") << "JOAO" << "PW1" << QStringLiteral("S") << "JOAO" << "PW1" << false;
-    QTest::newRow("stored in lower case") << "maria" << "PW1" << n << "maria" << "PW1" << false;
-    QTest::newRow("quotes are plain text") << "O'NEIL" << "A'B\"C" << n << "O'NEIL" << "A'B\"C" << true;
-    QTest::newRow("injection in login") << "JOAO" << "PW1" << n << "' OR '1'='1" << "' OR '1'='1" << false;
-    QTest::newRow("injection in password") << "JOAO" << "PW1" << n << "JOAO" << "X' OR 'A'='A" << false;
-    QTest::newRow("both empty") << "JOAO" << "PW1" << n << "" << "" << false;
+    QTest::newRow("right") << "JOAO"
+                           << "PW1" << n << "JOAO"
+                           << "PW1" << true;
+    QTest::newRow("typed in lower case") << "JOAO"
+                                         << "PW1" << n << "joao"
+                                         << "pw1" << true;
+    QTest::newRow("wrong password") << "JOAO"
+                                    << "PW1" << n << "JOAO"
+                                    << "PW2" << false;
+    QTest::newRow("unknown login") << "JOAO"
+                                   << "PW1" << n << "PEDRO"
+                                   << "PW1" << false;
+    QTest::newRow("deleted user") << "JOAO"
+                                  << "PW1" << QStringLiteral("S") << "JOAO"
+                                  << "PW1" << false;
+    QTest::newRow("stored in lower case") << "maria"
+                                          << "PW1" << n << "maria"
+                                          << "PW1" << false;
+    QTest::newRow("quotes are plain text") << "O'NEIL"
+                                           << "A'B\"C" << n << "O'NEIL"
+                                           << "A'B\"C" << true;
+    QTest::newRow("injection in login") << "JOAO"
+                                        << "PW1" << n << "' OR '1'='1"
+                                        << "' OR '1'='1" << false;
+    QTest::newRow("injection in password") << "JOAO"
+                                           << "PW1" << n << "JOAO"
+                                           << "X' OR 'A'='A" << false;
+    QTest::newRow("both empty") << "JOAO"
+                                << "PW1" << n << ""
+                                << "" << false;
 }
 
 void TestLogin::login()
@@ -166,8 +188,7 @@ void TestLogin::entrarEnabling()
     QVERIFY(entrar->isEnabled());
     edit("edValidarLogin")->clear();
     QVERIFY(entrar->isEnabled()); // nothing changes until the next key release or mouse move
-    QMouseEvent move(QEvent::MouseMove, QPointF(30, 30), QPointF(30, 30), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 30), QPointF(30, 30), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(frmSplash, &move);
     QVERIFY(!entrar->isEnabled());
 }

@@ -28,8 +28,9 @@ Server server()
 QSqlDatabase connect(const QString &connectionName, const QString &database)
 {
     const Server s = server();
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                             : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
     db.close();
     db.setHostName(s.host);
     db.setPort(s.port);
@@ -37,7 +38,8 @@ QSqlDatabase connect(const QString &connectionName, const QString &database)
     db.setPassword(s.password);
     db.setDatabaseName(database);
     if (!db.open())
-        throw std::runtime_error((QStringLiteral("cannot reach the test server: ") + db.lastError().text()).toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("cannot reach the test server: ") + db.lastError().text()).toStdString());
     return db;
 }
 
@@ -46,7 +48,9 @@ void execAdmin(const QString &sql, const QString &database)
     QSqlDatabase db = connect(QStringLiteral("testdb-admin-") + database, database);
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw std::runtime_error((QStringLiteral("test statement failed: ") + q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("test statement failed: ") + q.lastError().text() + QStringLiteral(" in ") + sql)
+                .toStdString());
 }
 
 QString createDatabase(const QString &prefix)

@@ -57,8 +57,8 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
         return;
     socket->setProperty("answered", true);
     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
-    const QString path
-        = first.size() >= 2 ? QString::fromLatin1(QByteArray::fromPercentEncoding(first.at(1))) : QString();
+    const QString path =
+        first.size() >= 2 ? QString::fromLatin1(QByteArray::fromPercentEncoding(first.at(1))) : QString();
     m_requests.append(path);
 
     if (m_slow.contains(path)) {
@@ -68,12 +68,13 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
     QByteArray reply;
     if (first.value(0) == "GET" && m_files.contains(path)) {
         const QByteArray body = m_files.value(path);
-        reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     } else {
         const QByteArray body = "not found";
-        reply = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: "
-                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        reply =
+            "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
     }
     socket->write(reply);
     socket->disconnectFromHost();
@@ -81,8 +82,8 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
 
 void TestHttpServer::sendSlow(QTcpSocket *socket, const Slow &slow)
 {
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                  + QByteArray::number(slow.size) + "\r\nConnection: close\r\n\r\n");
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                  QByteArray::number(slow.size) + "\r\nConnection: close\r\n\r\n");
     auto *timer = new QTimer(socket);
     auto sent = std::make_shared<qint64>(0);
     QPointer<QTcpSocket> guard(socket);

@@ -49,8 +49,8 @@ bool makeZip(const QString &path, const QList<ZipEntry> &entries)
             if (index < 0)
                 zip_source_free(src);
         }
-        if (index < 0
-            || zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, e.opsys, e.attributes) != 0) {
+        if (index < 0 ||
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, e.opsys, e.attributes) != 0) {
             zip_discard(za);
             return false;
         }

@@ -258,13 +258,13 @@ void TestWizard::publish(int version, Failure failure)
     const QString name = QStringLiteral("brinsel%1.zip").arg(version);
     const QByteArray update = "copy,Brinsel.exe,-,DirApp\r\ncopy,dados" + v.toLatin1() + ".txt,-,DirApp\r\n";
     QTemporaryDir work;
-    const QByteArray archive
-        = makeZip(work.filePath(name), {{QStringLiteral("update.txt"), update},
-                                        {QStringLiteral("Brinsel.exe"), productScript(v.toLatin1()), 0755},
-                                        {QStringLiteral("dados%1.txt").arg(v), "dados " + v.toLatin1()}});
+    const QByteArray archive =
+        makeZip(work.filePath(name), {{QStringLiteral("update.txt"), update},
+                                      {QStringLiteral("Brinsel.exe"), productScript(v.toLatin1()), 0755},
+                                      {QStringLiteral("dados%1.txt").arg(v), "dados " + v.toLatin1()}});
     QVERIFY(!archive.isEmpty());
-    const QByteArray sql = "create table t" + v.toLatin1() + " (a int)\xD7\r\ninsert into t" + v.toLatin1()
-                           + " values (" + v.toLatin1() + ")\xD7";
+    const QByteArray sql = "create table t" + v.toLatin1() + " (a int)\xD7\r\ninsert into t" + v.toLatin1() +
+                           " values (" + v.toLatin1() + ")\xD7";
 
     QByteArray signature = m_keys.sign(version, archive, sql);
     if (failure == Failure::OtherKey)
