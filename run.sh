@@ -38,6 +38,14 @@ if [ -z "$(mariadb_sql "$datadir" -N -e "SHOW DATABASES LIKE 'kalveo'")" ]; then
         CREATE USER IF NOT EXISTS 'tavrin'@'127.0.0.1' IDENTIFIED BY '$dbpass';
         GRANT ALL PRIVILEGES ON kalveo.* TO 'tavrin'@'127.0.0.1';"
     mariadb_sql "$datadir" kalveo <kalveo/db/schema.sql
+    shop=${KALVEO_SHOP_NAME:-}
+    if [ -z "$shop" ] && [ -t 0 ]; then
+        read -r -p "Name of the shop (shown in Kalveo's title): " shop
+    fi
+    shop=${shop:-Minha Assistência Técnica}
+    shop=${shop//\\/\\\\}
+    shop=${shop//\'/\'\'}
+    mariadb_sql "$datadir" kalveo -e "UPDATE CONFIG SET EMPRESA = LEFT('$shop', 100)"
 fi
 
 if [ "$(mariadb_sql "$datadir" -N kalveo -e "SELECT COUNT(*) FROM SENHAS")" = 0 ]; then

@@ -35,7 +35,7 @@ mariadb_free_port() {
 mariadb_sql() {
     local dir=$1
     shift
-    mariadb --no-defaults --socket="$dir/sock" -uroot "$@"
+    mariadb --no-defaults --default-character-set=utf8mb4 --socket="$dir/sock" -uroot "$@"
 }
 
 mariadb_running() {

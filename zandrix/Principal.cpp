@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
@@ -74,6 +76,7 @@ TfrmPrinc::TfrmPrinc(QWidget *parent)
 {
     m_ui->setupUi(this);
     setWindowTitle(zandrix::buildinfo::caption());
+    applyLook();
     setFixedSize(465, 322);
 
     const int serial = connectionSerial();
@@ -101,6 +104,39 @@ TfrmPrinc::~TfrmPrinc()
     QSqlDatabase::removeDatabase(m_internetName);
     if (frmPrinc == this)
         frmPrinc = nullptr;
+}
+
+// The window carries its own look: a fixed skin and the picture on the left.
+void TfrmPrinc::applyLook()
+{
+    setStyleSheet(QStringLiteral("TfrmPrinc { background-color: #e9eef5; }"
+                                 "QGroupBox { background-color: white; border: 1px solid #9fb3cc; border-radius: 4px; }"
+                                 "QPushButton { background-color: #f4f6f9; border: 1px solid #5b7fb5; "
+                                 "border-radius: 3px; padding: 3px 12px; }"
+                                 "QPushButton:hover { background-color: #dde7f4; }"
+                                 "QProgressBar { border: 1px solid #9fb3cc; border-radius: 2px; text-align: center; }"
+                                 "QProgressBar::chunk { background-color: #3a78c8; }"));
+    const QSize size = m_ui->AdvOfficeImage1->size();
+    QPixmap pix(size);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor(0x3a, 0x78, 0xc8));
+    g.setColorAt(1, QColor(0x1d, 0x32, 0x57));
+    p.fillRect(pix.rect(), g);
+    // A globe with a downward arrow: an update from the web.
+    const QPointF c(size.width() / 2.0, size.height() / 2.0 - 20);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, 45, 45);
+    p.drawEllipse(c, 20, 45);
+    p.drawLine(c + QPointF(-45, 0), c + QPointF(45, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const QPointF a = c + QPointF(0, 70);
+    p.drawRect(QRectF(a.x() - 8, a.y() - 10, 16, 22));
+    p.drawPolygon(QPolygonF({a + QPointF(-20, 12), a + QPointF(20, 12), a + QPointF(0, 34)}));
+    m_ui->AdvOfficeImage1->setPixmap(pix);
 }
 
 void TfrmPrinc::FormCreate()

@@ -26,6 +26,7 @@ public:
     explicit TfrmPrinc(QWidget *parent = nullptr);
     ~TfrmPrinc() override;
 
+    void applyLook();
     void FormCreate();
     void FormShow();
     void spdAvancar1Click();

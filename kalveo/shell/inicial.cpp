@@ -42,6 +42,26 @@ QString firstRowText(const QString &sql, const QString &column)
     return q.next() ? q.value(column).toString() : QString();
 }
 
+// The style has no calculator picture of a useful size.
+QIcon drawCalculatorIcon()
+{
+    QPixmap pix(48, 48);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+    p.setBrush(QColor(0xe8, 0xe8, 0xe8));
+    p.drawRoundedRect(QRectF(8, 2, 32, 44), 4, 4);
+    p.setBrush(Qt::black);
+    p.drawRect(QRectF(12, 6, 24, 9));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3a, 0x78, 0xc8));
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            p.drawRect(QRectF(12 + col * 9, 19 + row * 6.5, 6, 4.5));
+    return QIcon(pix);
+}
+
 QPixmap drawLogo()
 {
     QPixmap pix(305, 127);
@@ -84,10 +104,10 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
                  {m_ui->btOS, QStyle::SP_FileDialogDetailedView},
                  {m_ui->btCredDeb, QStyle::SP_BrowserReload},
                  {m_ui->btRelaPagDebitos, QStyle::SP_FileDialogListView},
-                 {m_ui->btRelaMovimento, QStyle::SP_FileDialogInfoView},
-                 {m_ui->btCalculadora, QStyle::SP_ComputerIcon}};
+                 {m_ui->btRelaMovimento, QStyle::SP_FileDialogInfoView}};
     for (const auto &i : icons)
         i.button->setIcon(style()->standardIcon(i.icon));
+    m_ui->btCalculadora->setIcon(drawCalculatorIcon());
     m_ui->imgLogoMarca->setPixmap(drawLogo());
 
     QFont clockFont(QStringLiteral("Tahoma"));

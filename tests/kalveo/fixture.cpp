@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 #include "kalveo/db/connection.h"
 #include "kalveo/db/passwords.h"
+#include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "kalveo/db/sqlscript.h"
 #include "common/appdir.h"
@@ -91,22 +92,12 @@ QSqlDatabase KalveoFixture::check()
 
 void KalveoFixture::exec(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(check());
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
+    db::exec(check(), sql, binds);
 }
 
 QVariant KalveoFixture::scalar(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(check());
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
+    QSqlQuery q = db::exec(check(), sql, binds);
     return q.next() ? q.value(0) : QVariant();
 }
 
