@@ -13,7 +13,9 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -106,4 +108,20 @@ int KalveoFixture::closedPort()
     QTcpServer s;
     s.listen(QHostAddress::LocalHost);
     return s.serverPort(); // closed again when s goes
+}
+
+bool runUntilQuit(const std::function<void()> &action)
+{
+    bool timedOut = false;
+    QTimer::singleShot(0, qApp, action);
+    // Only a guard against hanging the run, not part of what is checked.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(20000);
+    const int rc = QCoreApplication::exec();
+    return rc == 0 && !timedOut;
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // A fresh shop database per test case, built from schema.sql, with one user
@@ -43,6 +44,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_database;
 };
+
+// Runs `action` inside the application's event loop; true when the action made
+// the application quit (a guard ends a run that never does).
+bool runUntilQuit(const std::function<void()> &action);
 
 // main() for Kalveo window tests: the real application object, so that errors
 // escaping a handler reach the error window as in the program.

@@ -91,7 +91,6 @@ private:
     TfrmInicial *open();
     void raiseFromHandler(const std::function<void()> &fail);
     // Runs the event loop until the application quits; false when it never did.
-    bool runUntilQuit(const std::function<void()> &action);
     QString telaErros() const { return QDir(f->programFolder()).filePath(QStringLiteral("TelaErros")); }
     template <typename T> T *child(const QString &name)
     {
@@ -142,22 +141,6 @@ void TestInicial::raiseFromHandler(const std::function<void()> &fail)
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     QVERIFY2(!goneOn, "the handler went on after the error");
-}
-
-bool TestInicial::runUntilQuit(const std::function<void()> &action)
-{
-    bool timedOut = false;
-    QTimer::singleShot(0, qApp, action);
-    // Only a guard against hanging the run, not part of what is checked.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [&] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
-    guard.start(20000);
-    const int rc = QCoreApplication::exec();
-    return rc == 0 && !timedOut;
 }
 
 void TestInicial::title_data()

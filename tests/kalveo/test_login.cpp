@@ -1,7 +1,9 @@
 #include "fixture.h"
 
 #include "kalveo/db/passwords.h"
+#include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
+#include "kalveo/shell/Erros.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
@@ -34,6 +36,8 @@ private slots:
     void skinActivatedAtLogin();
     void picture_data();
     void picture();
+    void cancelarEndsProgram();
+    void serverLostLaterEndsProgram();
     void serverDownEndsStartup();
     void missingSetupIniEndsStartup();
 
@@ -265,6 +269,33 @@ void TestLogin::picture()
     QCOMPARE(!Session::instance().companyPicture().isNull(), shown);
     if (shown)
         QCOMPARE(Session::instance().companyPicture().size(), QSize(40, 20));
+}
+
+void TestLogin::cancelarEndsProgram()
+{
+    start();
+    QVERIFY(runUntilQuit([this] { QTest::mouseClick(button("btSair"), Qt::LeftButton); }));
+    QVERIFY(!frmSplash->isVisible());
+    QVERIFY(!Session::instance().db().isOpen());
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void TestLogin::serverLostLaterEndsProgram()
+{
+    start();
+    type(QString::fromLatin1(KalveoFixture::login), QString::fromLatin1(KalveoFixture::password));
+    QTest::mouseClick(button("btEntrar"), Qt::LeftButton);
+    QVERIFY(frmInicial->isEnabled());
+    // The server drops the program's connection; the next statement finds it gone.
+    const QVariant id = db::scalar(QStringLiteral("select connection_id()"));
+    f->exec(QStringLiteral("kill ?"), {id});
+
+    QVERIFY(runUntilQuit([] { frmInicial->menuLogoffClick(); }));
+    const auto shown = Dialogs::takeShown();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown[0].caption, QStringLiteral("Serviço de Banco"));
+    // The error also reached the operation, and from there the error window.
+    QVERIFY(frmErros && frmErros->isVisible());
 }
 
 void TestLogin::serverDownEndsStartup()
