@@ -202,10 +202,10 @@ void TfrmPrinc::FormShow()
     }
 
     Banco.setHostName(ini.server);
-    Banco.setPort(m_settings->value(key::localPort()).toInt());
+    Banco.setPort(m_settings->value(key::localPort).toInt());
     Banco.setDatabaseName(zandrix::buildinfo::database());
-    Banco.setUserName(m_settings->value(key::localUser()).toString());
-    Banco.setPassword(m_settings->value(key::localPassword()).toString());
+    Banco.setUserName(m_settings->value(key::localUser).toString());
+    Banco.setPassword(m_settings->value(key::localPassword).toString());
     Banco.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
     if (!Banco.open()) {
         Dialogs::warning(
@@ -222,7 +222,7 @@ void TfrmPrinc::FormShow()
                           QStringLiteral(" from config;")) &&
             consulta.next())
             m_versaoInstalada =
-                zandrix::versionFromStamp(consulta.value(0).toString(), m_settings->value(key::stampKey()).toString());
+                zandrix::versionFromStamp(consulta.value(0).toString(), m_settings->value(key::stampKey).toString());
     }
     m_ui->lblVersao->setText(QStringLiteral("Está instalada a versão ") + zandrix::versionDigits(m_versaoInstalada) +
                              QStringLiteral(" em seu computador"));
@@ -271,7 +271,7 @@ void TfrmPrinc::runUpdate()
         return;
 
     const QString m3 = QStringLiteral("Erro ao conectar com o site, tente novamente!");
-    const QUrl web(m_settings->value(key::webBaseUrl()).toString());
+    const QUrl web(m_settings->value(key::webBaseUrl).toString());
     const bool reached = DarPing(web.host(), QStringLiteral("10000"));
     if (cancelled())
         return;
@@ -285,11 +285,11 @@ void TfrmPrinc::runUpdate()
     m_ui->lblFazendo2->setText(QStringLiteral("Conectando ao Banco de dados da Tavrin..."));
     if (processMessages())
         return;
-    ConexaoInternet.setHostName(m_settings->value(key::remoteHost()).toString());
-    ConexaoInternet.setPort(m_settings->value(key::remotePort()).toInt());
-    ConexaoInternet.setDatabaseName(m_settings->value(key::remoteDatabase()).toString());
-    ConexaoInternet.setUserName(m_settings->value(key::remoteUser()).toString());
-    ConexaoInternet.setPassword(m_settings->value(key::remotePassword()).toString());
+    ConexaoInternet.setHostName(m_settings->value(key::remoteHost).toString());
+    ConexaoInternet.setPort(m_settings->value(key::remotePort).toInt());
+    ConexaoInternet.setDatabaseName(m_settings->value(key::remoteDatabase).toString());
+    ConexaoInternet.setUserName(m_settings->value(key::remoteUser).toString());
+    ConexaoInternet.setPassword(m_settings->value(key::remotePassword).toString());
     ConexaoInternet.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
     bool answered = ConexaoInternet.open();
     if (answered) {
@@ -361,7 +361,7 @@ std::vector<TfrmPrinc::Versao> TfrmPrinc::newerVersions()
 
 QByteArray TfrmPrinc::download(const QString &name, bool withProgress, bool *completed)
 {
-    QUrl url(m_settings->value(key::webBaseUrl()).toString());
+    QUrl url(m_settings->value(key::webBaseUrl).toString());
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -401,7 +401,7 @@ bool TfrmPrinc::applyVersion(const Versao &v)
     const QByteArray signature = download(zandrix::signatureName(v.arquivo), false, &completed);
     if (!completed)
         return false;
-    zandrix::verifyVersion(v.versao, archive, v.sql, signature, m_settings->value(key::signingPublicKey()).toString());
+    zandrix::verifyVersion(v.versao, archive, v.sql, signature, m_settings->value(key::signingPublicKey).toString());
     {
         QFile file(archivePath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size())
@@ -447,7 +447,7 @@ bool TfrmPrinc::applyVersion(const Versao &v)
     QSqlQuery QueryGeral(Banco);
     QueryGeral.prepare(QStringLiteral("update config set ") + zandrix::buildinfo::stampColumn() + QStringLiteral("=?"));
     QueryGeral.addBindValue(
-        zandrix::EncryptCODIGO(QString::number(v.versao), m_settings->value(key::stampKey()).toString()));
+        zandrix::EncryptCODIGO(QString::number(v.versao), m_settings->value(key::stampKey).toString()));
     if (!QueryGeral.exec())
         throw UpdateError(QStringLiteral("Erro ao gravar a versão instalada: ") + QueryGeral.lastError().text());
     return true; // the guard deletes the archive
@@ -491,7 +491,7 @@ void TfrmPrinc::closeConnections()
 
 bool TfrmPrinc::DarPing(const QString &host, const QString &timeout)
 {
-    const QUrl web(m_settings ? m_settings->value(key::webBaseUrl()).toString() : QString());
+    const QUrl web(m_settings ? m_settings->value(key::webBaseUrl).toString() : QString());
     const int defaultPort = web.scheme() == QLatin1String("https") ? 443 : 80;
     const auto port = static_cast<quint16>(web.port(defaultPort));
     bool ok = false;

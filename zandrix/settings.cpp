@@ -11,17 +11,17 @@ std::unique_ptr<QSettings> openZandrixSettings()
 {
     using namespace settingkey;
     const common::SettingDefaults defaults = {
-        {localPort(), 3306},
-        {localUser(), buildinfo::localUser()},
-        {localPassword(), QStringLiteral("70938")},
-        {remoteHost(), QStringLiteral("update.tavrin.com.br")},
-        {remotePort(), 3306},
-        {remoteDatabase(), QStringLiteral("tavrin")},
-        {remoteUser(), QStringLiteral("tavrin")},
-        {remotePassword(), QStringLiteral("kt7052")},
-        {webBaseUrl(), QStringLiteral("http://www.tavrin.com.br")},
-        {stampKey(), QStringLiteral("KUMBIL")},
-        {signingPublicKey(), QString()},
+        {QString(localPort), 3306},
+        {QString(localUser), buildinfo::localUser()},
+        {QString(localPassword), QStringLiteral("70938")},
+        {QString(remoteHost), QStringLiteral("update.tavrin.com.br")},
+        {QString(remotePort), 3306},
+        {QString(remoteDatabase), QStringLiteral("tavrin")},
+        {QString(remoteUser), QStringLiteral("tavrin")},
+        {QString(remotePassword), QStringLiteral("kt7052")},
+        {QString(webBaseUrl), QStringLiteral("http://www.tavrin.com.br")},
+        {QString(stampKey), QStringLiteral("KUMBIL")},
+        {QString(signingPublicKey), QString()},
     };
     return common::openSettings(common::inProgramFolder(QStringLiteral("zandrix.conf")), defaults);
 }

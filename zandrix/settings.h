@@ -21,50 +21,17 @@ namespace zandrix {
 std::unique_ptr<QSettings> openZandrixSettings();
 
 namespace settingkey {
-inline QString localPort()
-{
-    return QStringLiteral("local/port");
-}
-inline QString localUser()
-{
-    return QStringLiteral("local/user");
-}
-inline QString localPassword()
-{
-    return QStringLiteral("local/password");
-}
-inline QString remoteHost()
-{
-    return QStringLiteral("remote/host");
-}
-inline QString remotePort()
-{
-    return QStringLiteral("remote/port");
-}
-inline QString remoteDatabase()
-{
-    return QStringLiteral("remote/database");
-}
-inline QString remoteUser()
-{
-    return QStringLiteral("remote/user");
-}
-inline QString remotePassword()
-{
-    return QStringLiteral("remote/password");
-}
-inline QString webBaseUrl()
-{
-    return QStringLiteral("web/base_url");
-}
-inline QString stampKey()
-{
-    return QStringLiteral("stamp/key");
-}
-inline QString signingPublicKey()
-{
-    return QStringLiteral("signing/public_key");
-}
+inline constexpr QLatin1StringView localPort{"local/port"};
+inline constexpr QLatin1StringView localUser{"local/user"};
+inline constexpr QLatin1StringView localPassword{"local/password"};
+inline constexpr QLatin1StringView remoteHost{"remote/host"};
+inline constexpr QLatin1StringView remotePort{"remote/port"};
+inline constexpr QLatin1StringView remoteDatabase{"remote/database"};
+inline constexpr QLatin1StringView remoteUser{"remote/user"};
+inline constexpr QLatin1StringView remotePassword{"remote/password"};
+inline constexpr QLatin1StringView webBaseUrl{"web/base_url"};
+inline constexpr QLatin1StringView stampKey{"stamp/key"};
+inline constexpr QLatin1StringView signingPublicKey{"signing/public_key"};
 } // namespace settingkey
 
 } // namespace zandrix

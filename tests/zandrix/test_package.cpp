@@ -321,12 +321,12 @@ void TestPackage::settingsDefaults()
     QTemporaryDir dir;
     common::setProgramFolder(dir.path());
     auto s = openZandrixSettings();
-    QCOMPARE(s->value(settingkey::stampKey()).toString(), QStringLiteral("KUMBIL"));
-    QCOMPARE(s->value(settingkey::localUser()).toString(), QStringLiteral("brinsel"));
-    QCOMPARE(s->value(settingkey::remoteHost()).toString(), QStringLiteral("update.tavrin.com.br"));
-    QCOMPARE(s->value(settingkey::remotePort()).toInt(), 3306);
-    QVERIFY(s->contains(settingkey::signingPublicKey()));
-    QVERIFY(s->value(settingkey::signingPublicKey()).toString().isEmpty());
+    QCOMPARE(s->value(settingkey::stampKey).toString(), QStringLiteral("KUMBIL"));
+    QCOMPARE(s->value(settingkey::localUser).toString(), QStringLiteral("brinsel"));
+    QCOMPARE(s->value(settingkey::remoteHost).toString(), QStringLiteral("update.tavrin.com.br"));
+    QCOMPARE(s->value(settingkey::remotePort).toInt(), 3306);
+    QVERIFY(s->contains(settingkey::signingPublicKey));
+    QVERIFY(s->value(settingkey::signingPublicKey).toString().isEmpty());
     const QString path = dir.filePath(QStringLiteral("zandrix.conf"));
     QVERIFY(QFile::exists(path));
     QCOMPARE(modeOf(path), mode_t(0600));
