@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libgl-dev
     libsodium-dev nettle-dev libzip-dev
     mariadb-server-core mariadb-client
-    xvfb xauth zip
+    util-linux
 )
 
 missing=()
