@@ -1,4 +1,5 @@
 #include "setupini.h"
+#include "textlines.h"
 
 #include <QFile>
 
@@ -38,18 +39,11 @@ SetupIni readSetupIni(const QString &path)
     }
     const QByteArray bytes = f.readAll();
     f.close();
-    // Windows-era file: single-byte text, lines ended by CR LF, LF or CR.
-    const QString text = QString::fromLatin1(bytes);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text.at(i) == QLatin1Char('\n') || text.at(i) == QLatin1Char('\r')) {
-            const QString server = setupIniServerOf(text.mid(start, i - start));
-            if (!server.isNull())
-                result.server = server;
-            if (i + 1 < text.size() && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
+    // Windows-era file: single-byte text.
+    for (const QString &line : splitLines(QString::fromLatin1(bytes))) {
+        const QString server = setupIniServerOf(line);
+        if (!server.isNull())
+            result.server = server;
     }
     result.ok = true;
     return result;

@@ -1,10 +1,9 @@
 #include "startup.h"
 
-#include "kalveo/db/dberror.h"
+#include "kalveo/shell/application.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
-#include "common/dialogs.h"
 
 #include <QCoreApplication>
 
@@ -31,11 +30,8 @@ template <typename Create> void create(Create &&createWindow)
 {
     try {
         createWindow();
-    } catch (const db::DbError &e) {
-        if (!e.serverUnreachable()) // that one has told its own box
-            Dialogs::error(nullptr, e.text());
     } catch (const std::exception &e) {
-        Dialogs::error(nullptr, QString::fromUtf8(e.what()));
+        reportUnhandledError(e);
     }
 }
 } // namespace

@@ -43,16 +43,9 @@ QString updateCaption()
     return QStringLiteral("Atualização ") + zandrix::buildinfo::productWord();
 }
 
-QString withSlash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 QString programFolder()
 {
-    return withSlash(common::programFolder());
+    return zandrix::withSlash(common::programFolder());
 }
 
 // The archive's name comes from the remote table and becomes a file of the

@@ -1,5 +1,7 @@
 #include "package.h"
 
+#include "common/textlines.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,27 +18,6 @@ namespace {
 QString unixPath(QString path)
 {
     return path.replace(u'\\', u'/');
-}
-
-// Lines end with CR LF, LF or CR; the last line needs no ending.
-QStringList readLines(const QByteArray &bytes)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes.at(i);
-        if (c == '\r' || c == '\n') {
-            lines.append(decodeWindows1252(bytes.mid(start, i - start)));
-            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
-                ++i;
-            start = i + 1;
-        }
-        ++i;
-    }
-    if (start < bytes.size())
-        lines.append(decodeWindows1252(bytes.mid(start)));
-    return lines;
 }
 
 // Replaces `target` by a copy of `source` through a temporary file and a
@@ -99,8 +80,8 @@ void runCommandFile(const QString &path, const QString &programFolder, const std
         throw UpdateError(QStringLiteral("Não foi possível ler o arquivo de comandos %1.").arg(path));
     const QByteArray bytes = file.readAll();
     file.close();
-    const QString folder = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
-    for (const QString &line : readLines(bytes)) {
+    const QString folder = withSlash(programFolder);
+    for (const QString &line : common::splitLines(decodeWindows1252(bytes))) {
         const CommandFields fields = splitCommandLine(line);
         if (beforeLine)
             beforeLine();

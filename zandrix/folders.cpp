@@ -9,12 +9,12 @@
 
 namespace zandrix {
 
-namespace {
-
 QString withSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
+
+namespace {
 
 QString standard(QStandardPaths::StandardLocation location)
 {

@@ -50,6 +50,9 @@ int versionFromStamp(const QString &stamp, const QString &key);
 // "2015" -> "2.0.1.5", "123" -> "1.2.3.", "0" -> "0...", 20161 -> "2.0.1.6".
 QString versionDigits(int version);
 
+// A folder path ending with "/", as the folder operations join them.
+QString withSlash(const QString &folder);
+
 // --- command file "update.txt" ---------------------------------------------
 // The five fields: command, file, parameters, folder keyword, sub-folder.
 using CommandFields = std::array<QString, 5>;

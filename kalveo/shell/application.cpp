@@ -15,17 +15,22 @@ bool KalveoApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const db::DbError &e) {
-        // Before the main window exists an unreachable server has told its box
-        // already and the start-up is ending.
-        if (frmInicial || !e.serverUnreachable())
-            reportUnhandledError(e.text());
     } catch (const std::exception &e) {
-        reportUnhandledError(QString::fromUtf8(e.what()));
+        reportUnhandledError(e);
     } catch (...) {
         reportUnhandledError(QStringLiteral("Erro desconhecido"));
     }
     return false;
+}
+
+void reportUnhandledError(const std::exception &e)
+{
+    const auto *dbError = dynamic_cast<const db::DbError *>(&e);
+    // Before the main window exists an unreachable server has told its own box
+    // and the start-up is ending.
+    if (!frmInicial && dbError && dbError->serverUnreachable())
+        return;
+    reportUnhandledError(dbError ? dbError->text() : QString::fromUtf8(e.what()));
 }
 
 void reportUnhandledError(const QString &message)

@@ -6,6 +6,7 @@
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "kalveo/shell/Erros.h"
+#include "kalveo/shell/application.h"
 #include "kalveo/shell/calculadora.h"
 #include "kalveo/shell/validar.h"
 #include "common/appdir.h"
@@ -132,11 +133,8 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     // expects; the unreachable server has told its own box.
     try {
         FormCreate();
-    } catch (const db::DbError &e) {
-        if (!e.serverUnreachable())
-            Dialogs::error(nullptr, e.text());
     } catch (const std::exception &e) {
-        Dialogs::error(nullptr, QString::fromUtf8(e.what()));
+        reportUnhandledError(e);
     }
     frmInicial = this; // from here on unhandled errors reach FotoErro
 }
@@ -149,7 +147,6 @@ TfrmInicial::~TfrmInicial()
 
 void TfrmInicial::FormCreate()
 {
-    db::exec(Session::instance().db(), QStringLiteral("select * from config;"));
     TituloPrograma();
     const QString skin = firstRowText(QStringLiteral("SELECT * FROM CONFIG;"), QStringLiteral("SKIN"));
     m_skin.setSkinFile(common::programFolder() + QStringLiteral("/Skin/") + skin);

@@ -5,6 +5,7 @@
 #include "kalveo/db/passwords.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
+#include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
 #include "common/appdir.h"
 #include "common/dialogs.h"
@@ -72,10 +73,8 @@ void TfrmSplash::FormCreate()
             db::raise(banco.lastError());
         db::upgradeSchema(banco);
     } catch (const db::DbError &e) {
-        // The unreachable server already told its box; anything else is shown as
-        // the start-up's errors are, and the start-up goes on.
-        if (!e.serverUnreachable())
-            Dialogs::error(nullptr, e.text());
+        // Shown as the start-up's errors are, and the start-up goes on.
+        reportUnhandledError(e);
     }
 }
 
