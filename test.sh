@@ -8,7 +8,7 @@ tools/deps.sh
 . tools/mariadb.sh
 
 build=${BUILD_DIR:-$root/build}
-werror=OFF
+werror=${KALVEO_WERROR:-OFF}
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S . -B "$build" -DKALVEO_WERROR=$werror >/dev/null
 cmake --build "$build" -j"$(nproc)"

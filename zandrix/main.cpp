@@ -1,6 +1,7 @@
 #include "Principal.h"
 
 #include "common/dialogs.h"
+#include "common/translation.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
 {
     ZandrixApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandrix"));
+    common::installQtTranslation(app);
     QApplication::setQuitOnLastWindowClosed(true);
 
     frmPrinc = new TfrmPrinc;

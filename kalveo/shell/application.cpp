@@ -3,12 +3,14 @@
 #include "kalveo/db/dberror.h"
 #include "kalveo/shell/inicial.h"
 #include "common/dialogs.h"
+#include "common/translation.h"
 
 #include <exception>
 
 KalveoApplication::KalveoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Kalveo"));
+    common::installQtTranslation(*this);
 }
 
 bool KalveoApplication::notify(QObject *receiver, QEvent *event)
