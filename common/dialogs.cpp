@@ -13,7 +13,7 @@ struct Script {
     bool on = false;
     std::deque<Answer> answers;
     QList<Shown> shown;
-    int unanswered = 0;
+    QStringList faults;
 };
 
 Script &script()
@@ -27,17 +27,27 @@ QString appCaption()
     return QApplication::applicationName();
 }
 
-bool scriptedAnswer(Kind kind, const QString &caption, const QString &text, Answer yes)
+bool scriptedAnswer(Kind kind, const QString &caption, const QString &text, Answer yes, Answer no)
 {
     Script &s = script();
     s.shown.append({kind, caption, text});
     if (s.answers.empty()) {
-        ++s.unanswered;
+        s.faults << QStringLiteral("no answer queued for \"%1\"").arg(text);
         return false;
     }
     const Answer a = s.answers.front();
     s.answers.pop_front();
+    if (a != yes && a != no) {
+        s.faults << QStringLiteral("the box \"%1\" does not offer the queued answer").arg(text);
+        return false;
+    }
     return a == yes;
+}
+
+// A box opened while the always-on-top login window is up must not hide under it.
+void toFront(QMessageBox &box)
+{
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 void showBox(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &caption, const QString &text)
@@ -47,6 +57,7 @@ void showBox(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    toFront(box);
     box.exec();
 }
 } // namespace
@@ -74,8 +85,9 @@ void error(QWidget *parent, const QString &text)
 bool question(QWidget *parent, const QString &caption, const QString &text)
 {
     if (script().on)
-        return scriptedAnswer(Kind::Question, caption, text, Answer::Yes);
+        return scriptedAnswer(Kind::Question, caption, text, Answer::Yes, Answer::No);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    toFront(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -84,8 +96,9 @@ bool confirm(QWidget *parent, const QString &text)
 {
     const QString caption = QStringLiteral("Confirm");
     if (script().on)
-        return scriptedAnswer(Kind::Confirm, caption, text, Answer::Ok);
+        return scriptedAnswer(Kind::Confirm, caption, text, Answer::Ok, Answer::Cancel);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    toFront(box);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
@@ -121,9 +134,16 @@ QList<Shown> takeShown()
     return out;
 }
 
-int unansweredQuestions()
+QStringList takeScriptFaults()
 {
-    return script().unanswered;
+    Script &s = script();
+    QStringList faults = s.faults;
+    if (!s.answers.empty())
+        faults << QStringLiteral("%1 queued answer(s) left unused").arg(s.answers.size());
+    const bool on = s.on;
+    s = Script{};
+    s.on = on;
+    return faults;
 }
 
 } // namespace Dialogs

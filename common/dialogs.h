@@ -33,14 +33,17 @@ bool confirm(QWidget *parent, const QString &text);
 // The standard error box for errors that no window handles itself.
 void error(QWidget *parent, const QString &text);
 
-// Test support.
+// Test support. In scripted mode a question takes the next queued answer; a
+// question with none queued, or with an answer its box does not offer (Yes for
+// OK/Cancel), is answered No/Cancel and recorded as a fault of the script.
 void setScripted(bool on);
 bool scripted();
 void queueAnswer(Answer a);
 int pendingAnswers();
 // Boxes shown since the last take, oldest first; takes them out of the record.
 QList<Shown> takeShown();
-// Number of questions that found no queued answer (they were answered No/Cancel).
-int unansweredQuestions();
+// The faults of the script so far (unanswered questions, answers the box did
+// not offer, answers left unused), and a fresh script.
+QStringList takeScriptFaults();
 
 } // namespace Dialogs

@@ -1,34 +1,55 @@
 #include "connection.h"
 
+#include "kalveo/db/migrations.h"
+#include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/appdir.h"
 #include "common/settings.h"
 
-#include <QSqlQuery>
+#include <QFileInfo>
+
+#include <stdexcept>
 
 namespace db {
 
 std::unique_ptr<QSettings> openKalveoSettings()
 {
     static const common::SettingDefaults defaults{
-        {QStringLiteral("database/port"), 3306},
-        {QStringLiteral("database/name"), QStringLiteral("kalveo")},
-        {QStringLiteral("database/user"), QStringLiteral("tavrin")},
-        {QStringLiteral("database/password"), QStringLiteral("70938")},
-        {QStringLiteral("support/chat"), QStringLiteral("suporte@tavrin.com.br")},
-        {QStringLiteral("support/site"), QStringLiteral("www.tavrin.com.br")},
+        {settingkey::port, 3306},
+        {settingkey::name, QStringLiteral("kalveo")},
+        {settingkey::user, QStringLiteral("tavrin")},
+        {settingkey::password, QStringLiteral("70938")},
+        {settingkey::readTimeout, 120},
+        {settingkey::writeTimeout, 120},
+        {settingkey::supportChat, QStringLiteral("suporte@tavrin.com.br")},
+        {settingkey::supportSite, QStringLiteral("www.tavrin.com.br")},
     };
-    return common::openSettings(common::inProgramFolder(QStringLiteral("kalveo.conf")), defaults);
+    const QString path = common::inProgramFolder(QStringLiteral("kalveo.conf"));
+    const QFileInfo info(path);
+    // Defaults in place of an unreadable file would connect with the wrong account.
+    if (info.exists() && !info.isReadable())
+        throw std::runtime_error(
+            QStringLiteral("O arquivo de configuração %1 não pode ser lido. Verifique suas permissões.")
+                .arg(path)
+                .toStdString());
+    auto settings = common::openSettings(path, defaults);
+    if (settings->status() != QSettings::NoError)
+        throw std::runtime_error(QStringLiteral("O arquivo de configuração %1 está danificado ou não pode ser gravado.")
+                                     .arg(path)
+                                     .toStdString());
+    return settings;
 }
 
 ConnectionSettings connectionSettings(const QSettings &settings, const QString &server)
 {
     ConnectionSettings s;
     s.server = server;
-    s.port = settings.value(QStringLiteral("database/port"), 3306).toInt();
-    s.database = settings.value(QStringLiteral("database/name")).toString();
-    s.user = settings.value(QStringLiteral("database/user")).toString();
-    s.password = settings.value(QStringLiteral("database/password")).toString();
+    s.port = settings.value(settingkey::port, 3306).toInt();
+    s.database = settings.value(settingkey::name).toString();
+    s.user = settings.value(settingkey::user).toString();
+    s.password = settings.value(settingkey::password).toString();
+    s.readTimeout = settings.value(settingkey::readTimeout, s.readTimeout).toInt();
+    s.writeTimeout = settings.value(settingkey::writeTimeout, s.writeTimeout).toInt();
     return s;
 }
 
@@ -38,23 +59,23 @@ QSqlDatabase configureConnection(const ConnectionSettings &s)
     QSqlDatabase database = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
     database.close();
+    clearUnreachable(database);
     database.setHostName(s.server);
     database.setPort(s.port);
     database.setDatabaseName(s.database);
     database.setUserName(s.user);
     database.setPassword(s.password);
-    database.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=3"));
+    database.setConnectOptions(
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=3;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%2")
+            .arg(std::max(1, s.readTimeout))
+            .arg(std::max(1, s.writeTimeout)));
     return database;
 }
 
-void upgradeSchema(QSqlDatabase database)
+void prepareConnection(const QSqlDatabase &database)
 {
-    // Passwords became salted hashes: SENHAS.SENHA must hold 128 characters.
-    QSqlQuery q(database);
-    if (q.exec(QStringLiteral("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS "
-                              "where TABLE_SCHEMA = database() and TABLE_NAME = 'senhas' and COLUMN_NAME = 'SENHA'")) &&
-        q.next() && q.value(0).toInt() < 128)
-        q.exec(QStringLiteral("alter table senhas modify SENHA varchar(128)"));
+    migrate(database);
+    loadColumnWidths(database);
 }
 
 } // namespace db

@@ -8,7 +8,20 @@
 
 namespace db {
 
+namespace settingkey {
+inline constexpr QLatin1StringView port{"database/port"};
+inline constexpr QLatin1StringView name{"database/name"};
+inline constexpr QLatin1StringView user{"database/user"};
+inline constexpr QLatin1StringView password{"database/password"};
+// Seconds a statement may wait for the server before it counts as unreachable.
+inline constexpr QLatin1StringView readTimeout{"database/read_timeout"};
+inline constexpr QLatin1StringView writeTimeout{"database/write_timeout"};
+inline constexpr QLatin1StringView supportChat{"support/chat"};
+inline constexpr QLatin1StringView supportSite{"support/site"};
+} // namespace settingkey
+
 // kalveo.conf beside the program, created with its defaults when missing.
+// Throws std::runtime_error naming the file when it cannot be read.
 std::unique_ptr<QSettings> openKalveoSettings();
 
 struct ConnectionSettings {
@@ -17,15 +30,18 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
+    int readTimeout = 120;
+    int writeTimeout = 120;
 };
 
 ConnectionSettings connectionSettings(const QSettings &settings, const QString &server);
 
-// Sets up the one connection "banco" (3-second connect time-out) without opening it.
+// Sets up the one connection "banco" (3-second connect time-out, read and
+// write time-outs from the settings) without opening it.
 QSqlDatabase configureConnection(const ConnectionSettings &s);
 
-// Brings a database made by an older release up to what this one needs.
-// Failures are left for the statements that need the change to report.
-void upgradeSchema(QSqlDatabase database);
+// What follows a successful open: the schema brought up to date, the widths
+// of the text columns read.
+void prepareConnection(const QSqlDatabase &database);
 
 } // namespace db

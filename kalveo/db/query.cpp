@@ -3,6 +3,14 @@
 #include "kalveo/db/session.h"
 #include "common/mysqlerrors.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+#include <limits>
+
 namespace db {
 
 namespace {
@@ -10,6 +18,53 @@ std::function<void(const DbError &)> &unreachableHandler()
 {
     static std::function<void(const DbError &)> handler;
     return handler;
+}
+
+// Connections whose server stopped answering; their statements fail at once.
+QSet<QString> &unreachableConnections()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+// Open transactions per connection, for savepoints.
+QHash<QString, int> &transactionDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+
+// TABLE.COLUMN (upper case) -> width in characters.
+QHash<QString, int> &columnWidths()
+{
+    static QHash<QString, int> widths;
+    return widths;
+}
+
+QString widthKey(const QString &table, const QString &column)
+{
+    return table.toUpper() + QLatin1Char('.') + column.toUpper();
+}
+
+const QString &checkedName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw std::invalid_argument("nome de tabela ou coluna inválido");
+    return name;
+}
+
+QVariant fitted(const QString &table, const Param &p)
+{
+    if (p.value.typeId() == QMetaType::QString && !p.value.isNull())
+        return fit(table, p.name, p.value.toString());
+    return p.value;
+}
+
+void bindAll(QSqlQuery &q, const Params &params)
+{
+    for (const Param &p : params)
+        q.bindValue(QLatin1Char(':') + p.name, p.value);
 }
 } // namespace
 
@@ -29,40 +84,136 @@ void setUnreachableHandler(std::function<void(const DbError &)> handler)
     unreachableHandler() = std::move(handler);
 }
 
-void raise(const QSqlError &e)
+void clearUnreachable(const QSqlDatabase &database)
+{
+    unreachableConnections().remove(database.connectionName());
+}
+
+void raise(const QSqlError &e, const QSqlDatabase &database)
 {
     DbError error(e);
-    if (error.serverUnreachable() && unreachableHandler())
-        unreachableHandler()(error);
+    if (error.serverUnreachable()) {
+        if (!database.connectionName().isEmpty())
+            unreachableConnections().insert(database.connectionName());
+        if (unreachableHandler())
+            unreachableHandler()(error);
+    }
     throw error;
 }
 
-QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const QVariantList &binds)
+QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params)
 {
+    if (unreachableConnections().contains(database.connectionName()))
+        throw DbError(common::CR_SERVER_LOST, QStringLiteral("Lost connection to server"));
     if (!database.isOpen()) {
         QSqlDatabase d = database;
         if (!d.open())
-            raise(d.lastError());
+            raise(d.lastError(), database);
     }
     QSqlQuery q(database);
     if (!q.prepare(sql))
-        raise(q.lastError());
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
+        raise(q.lastError(), database);
+    bindAll(q, params);
     if (!q.exec())
-        raise(q.lastError());
+        raise(q.lastError(), database);
     return q;
 }
 
-QSqlQuery exec(const QString &sql, const QVariantList &binds)
+QSqlQuery exec(const QString &sql, const Params &params)
 {
-    return exec(Session::instance().db(), sql, binds);
+    return exec(Session::instance().db(), sql, params);
 }
 
-QVariant scalar(const QString &sql, const QVariantList &binds)
+QVariant scalar(const QSqlDatabase &database, const QString &sql, const Params &params)
 {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = exec(database, sql, params);
     return q.next() ? q.value(0) : QVariant();
+}
+
+QVariant scalar(const QString &sql, const Params &params)
+{
+    return scalar(Session::instance().db(), sql, params);
+}
+
+void fill(QSqlQueryModel &model, const QSqlDatabase &database, const QString &sql, const Params &params)
+{
+    QSqlQuery q = exec(database, sql, params);
+    model.setQuery(std::move(q));
+    while (model.canFetchMore())
+        model.fetchMore();
+    if (model.lastError().isValid())
+        raise(model.lastError(), database);
+}
+
+void fill(QSqlQueryModel &model, const QString &sql, const Params &params)
+{
+    fill(model, Session::instance().db(), sql, params);
+}
+
+qint64 insert(const QSqlDatabase &database, const QString &table, const Params &columns)
+{
+    QStringList names, holders;
+    Params binds;
+    for (const Param &p : columns) {
+        names << checkedName(p.name);
+        holders << QLatin1Char(':') + p.name;
+        binds.append({p.name, fitted(table, p)});
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(checkedName(table), names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+    return exec(database, sql, binds).lastInsertId().toLongLong();
+}
+
+qint64 insert(const QString &table, const Params &columns)
+{
+    return insert(Session::instance().db(), table, columns);
+}
+
+int updateByCod(const QSqlDatabase &database, const QString &table, qint64 cod, const Params &columns)
+{
+    QStringList sets;
+    Params binds;
+    for (const Param &p : columns) {
+        if (p.name.compare(QLatin1String("COD"), Qt::CaseInsensitive) == 0)
+            throw std::invalid_argument("COD não se altera");
+        sets << checkedName(p.name) + QStringLiteral(" = :") + p.name;
+        binds.append({p.name, fitted(table, p)});
+    }
+    binds.append({"COD", cod});
+    const QString sql =
+        QStringLiteral("update %1 set %2 where COD = :COD").arg(checkedName(table), sets.join(QStringLiteral(", ")));
+    return exec(database, sql, binds).numRowsAffected();
+}
+
+int updateByCod(const QString &table, qint64 cod, const Params &columns)
+{
+    return updateByCod(Session::instance().db(), table, cod, columns);
+}
+
+void loadColumnWidths(const QSqlDatabase &database)
+{
+    QSqlQuery q =
+        exec(database, QStringLiteral("select TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH "
+                                      "from information_schema.COLUMNS "
+                                      "where TABLE_SCHEMA = database() and CHARACTER_MAXIMUM_LENGTH is not null"));
+    QHash<QString, int> widths;
+    while (q.next()) {
+        const qlonglong w = q.value(2).toLongLong();
+        widths.insert(widthKey(q.value(0).toString(), q.value(1).toString()),
+                      static_cast<int>(std::min<qlonglong>(w, std::numeric_limits<int>::max())));
+    }
+    columnWidths() = std::move(widths);
+}
+
+int columnWidth(const QString &table, const QString &column)
+{
+    return columnWidths().value(widthKey(table, column), -1);
+}
+
+QString fit(const QString &table, const QString &column, const QString &text)
+{
+    const int width = columnWidth(table, column);
+    return width < 0 ? text : fit(text, width);
 }
 
 QString fit(const QString &text, int width)
@@ -72,8 +223,16 @@ QString fit(const QString &text, int width)
 
 Transaction::Transaction(QSqlDatabase database) : m_db(std::move(database))
 {
-    if (!m_db.transaction())
-        raise(m_db.lastError());
+    int &depth = transactionDepth()[m_db.connectionName()];
+    if (depth == 0) {
+        if (!m_db.isOpen() && !m_db.open())
+            raise(m_db.lastError(), m_db);
+        if (!m_db.transaction())
+            raise(m_db.lastError(), m_db);
+    } else {
+        exec(m_db, QStringLiteral("SAVEPOINT kalveo_sp%1").arg(depth));
+    }
+    m_level = depth++;
     m_open = true;
 }
 
@@ -81,15 +240,31 @@ Transaction::Transaction() : Transaction(Session::instance().db()) {}
 
 Transaction::~Transaction()
 {
-    if (m_open)
-        m_db.rollback();
+    if (!m_open)
+        return;
+    --transactionDepth()[m_db.connectionName()];
+    try {
+        if (m_level == 0)
+            m_db.rollback();
+        else
+            exec(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT kalveo_sp%1").arg(m_level));
+    } catch (...) {
+        // The error that brought us here is the one worth telling.
+    }
 }
 
 void Transaction::commit()
 {
-    if (!m_db.commit())
-        raise(m_db.lastError());
+    if (!m_open)
+        throw std::logic_error("transação já encerrada");
+    if (m_level == 0) {
+        if (!m_db.commit())
+            raise(m_db.lastError(), m_db);
+    } else {
+        exec(m_db, QStringLiteral("RELEASE SAVEPOINT kalveo_sp%1").arg(m_level));
+    }
     m_open = false;
+    --transactionDepth()[m_db.connectionName()];
 }
 
 } // namespace db

@@ -2,32 +2,68 @@
 
 #include "kalveo/db/dberror.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <functional>
 
+class QSqlQueryModel;
+
 namespace db {
 
-// Runs `sql` with its "?" placeholders bound, in order, to `binds`. Typed text
-// only ever travels as a bound value. Throws DbError on failure.
-QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
-QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const QVariantList &binds = {});
+// A named value for a ":NAME" placeholder, or a column and its value for insert() and updateByCod().
+struct Param {
+    Param(const char *n, QVariant v) : name(QLatin1String(n)), value(std::move(v)) {}
+    Param(QString n, QVariant v) : name(std::move(n)), value(std::move(v)) {}
+    QString name;
+    QVariant value;
+};
+using Params = QList<Param>;
+
+// Runs `sql` with its ":NAME" placeholders bound to `params`; typed text only
+// ever travels as a bound value, amounts as numbers and dates as QDate.
+// Throws DbError on failure. Without a connection the shared one ("banco") is used.
+QSqlQuery exec(const QString &sql, const Params &params = {});
+QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params = {});
 
 // The first column of the first row, or an invalid QVariant when no row came back.
-QVariant scalar(const QString &sql, const QVariantList &binds = {});
+QVariant scalar(const QString &sql, const Params &params = {});
+QVariant scalar(const QSqlDatabase &database, const QString &sql, const Params &params = {});
 
-// The one error path: hands a server-unreachable error to the handler that the
-// login window installs, then throws.
-[[noreturn]] void raise(const QSqlError &e);
-void setUnreachableHandler(std::function<void(const DbError &)> handler);
+// Fills a grid's model with the rows of `sql` (all fetched); throws on error.
+void fill(QSqlQueryModel &model, const QString &sql, const Params &params = {});
+void fill(QSqlQueryModel &model, const QSqlDatabase &database, const QString &sql, const Params &params = {});
 
-// Cuts a text to a column's width, so that strict mode never refuses it.
+// Writes the columns named, texts cut to each column's width; table and
+// column names come only from the program's own fixed names. insert()
+// returns the new row's COD.
+qint64 insert(const QString &table, const Params &columns);
+qint64 insert(const QSqlDatabase &database, const QString &table, const Params &columns);
+// The number of rows changed.
+int updateByCod(const QString &table, qint64 cod, const Params &columns);
+int updateByCod(const QSqlDatabase &database, const QString &table, qint64 cod, const Params &columns);
+
+// The widths of the text columns, read from the schema at connect.
+void loadColumnWidths(const QSqlDatabase &database);
+// -1 when the column has no width (not a text column, or unknown).
+int columnWidth(const QString &table, const QString &column);
+// A text cut to its column's width, so that strict mode never refuses it.
+QString fit(const QString &table, const QString &column, const QString &text);
 QString fit(const QString &text, int width);
 
+// The one error path: hands a server-unreachable error to the handler that the
+// login window installs, then throws. Once the server is known unreachable,
+// later statements on that connection fail at once.
+[[noreturn]] void raise(const QSqlError &e, const QSqlDatabase &database = {});
+void setUnreachableHandler(std::function<void(const DbError &)> handler);
+// Forgets that a connection's server was unreachable (a new connect).
+void clearUnreachable(const QSqlDatabase &database);
+
 // Opens a transaction and rolls it back unless commit() was reached, also when
-// an exception leaves the scope.
+// an exception leaves the scope. One inside another on the same connection
+// becomes a savepoint: the driver's BEGIN would commit the outer one's half.
 class Transaction
 {
 public:
@@ -37,9 +73,12 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
+    // 0 for the outermost transaction, 1 for a savepoint inside it, ...
+    int level() const { return m_level; }
 
 private:
     QSqlDatabase m_db;
+    int m_level = 0;
     bool m_open = false;
 };
 

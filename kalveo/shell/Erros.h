@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -19,6 +20,11 @@ public:
     ~TfrmErros() override;
 
     void btOkErroClick();
+
+    // Shows the message in front of every window; `whileShown` runs with the
+    // message on screen and OK still disabled (the screenshot).
+    void showMessage(const QString &message, const std::function<void()> &whileShown = {});
+    QString message() const;
 
     Ui::TfrmErros *ui() const { return m_ui.get(); }
 

@@ -3,6 +3,7 @@
 #include "kalveo/db/dberror.h"
 #include "kalveo/shell/inicial.h"
 #include "common/dialogs.h"
+#include "common/guard.h"
 #include "common/translation.h"
 
 #include <exception>
@@ -11,8 +12,16 @@ KalveoApplication::KalveoApplication(int &argc, char **argv) : QApplication(argc
 {
     setApplicationName(QStringLiteral("Kalveo"));
     common::installQtTranslation(*this);
+    // Handlers catch their errors at their own edge and hand them here.
+    common::setErrorSink([](const std::exception &e) { reportUnhandledError(e); });
 }
 
+KalveoApplication::~KalveoApplication()
+{
+    common::setErrorSink({});
+}
+
+// Only the last net: an error reaching here has already unwound through Qt's code.
 bool KalveoApplication::notify(QObject *receiver, QEvent *event)
 {
     try {

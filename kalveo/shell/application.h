@@ -12,6 +12,7 @@ class KalveoApplication : public QApplication
     Q_OBJECT
 public:
     KalveoApplication(int &argc, char **argv);
+    ~KalveoApplication() override;
     bool notify(QObject *receiver, QEvent *event) override;
 };
 

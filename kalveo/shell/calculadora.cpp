@@ -1,10 +1,13 @@
 #include "calculadora.h"
 
+#include "common/guard.h"
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -36,7 +39,7 @@ Calculadora::Calculadora(QWidget *parent) : QDialog(parent), m_display(new QLabe
             b->setObjectName(QStringLiteral("bt") + key);
             b->setFocusPolicy(Qt::NoFocus);
             b->setMinimumSize(48, 36);
-            connect(b, &QPushButton::clicked, this, [this, key] { press(key); });
+            common::connectGuarded(b, &QPushButton::clicked, this, [this, key] { press(key); });
             const int span = key == QLatin1String("0") ? 2 : 1;
             grid->addWidget(b, row, col, 1, span);
         }
@@ -76,10 +79,17 @@ void Calculadora::press(const QString &key)
 
 void Calculadora::keyPressEvent(QKeyEvent *event)
 {
+    common::guarded([&] { keyPress(event); });
+}
+
+void Calculadora::keyPress(QKeyEvent *event)
+{
     const QString t = event->text();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         press(QStringLiteral("="));
-    else if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+    else if (event->key() == Qt::Key_Backspace)
+        backspace();
+    else if (event->key() == Qt::Key_Delete)
         press(QStringLiteral("C"));
     else if (t == QLatin1String("."))
         press(QStringLiteral(","));
@@ -100,6 +110,17 @@ void Calculadora::digit(const QString &d)
     } else if (m_entry.size() < 15) {
         m_entry = m_entry == QLatin1String("0") ? d : m_entry + d;
     }
+    m_display->setText(m_entry);
+}
+
+void Calculadora::backspace()
+{
+    // A result is no typing of the user's: it stays whole.
+    if (m_error || m_fresh)
+        return;
+    m_entry.chop(1);
+    if (m_entry.isEmpty() || m_entry == QLatin1String("-"))
+        m_entry = QStringLiteral("0");
     m_display->setText(m_entry);
 }
 
@@ -154,9 +175,26 @@ void Calculadora::clear()
 void Calculadora::showValue(double value)
 {
     // Twelve significant digits hide the binary noise of 0,1 + 0,2.
-    QString t = QString::number(value, 'g', 12);
-    if (t == QLatin1String("-0"))
-        t = QStringLiteral("0");
-    m_entry = t.replace(QLatin1Char('.'), QLatin1Char(','));
-    m_display->setText(m_entry);
+    const double v = QString::number(value, 'g', 12).toDouble();
+    if (std::fabs(v) >= 1e15) {
+        // Far beyond any amount of a shop: the short form.
+        m_entry = QString::number(v, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
+        m_display->setText(m_entry);
+        return;
+    }
+    const int intDigits = std::fabs(v) < 1 ? 1 : static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
+    QString plain = QString::number(v, 'f', std::max(0, 12 - intDigits));
+    if (plain.contains(QLatin1Char('.'))) {
+        while (plain.endsWith(QLatin1Char('0')))
+            plain.chop(1);
+        if (plain.endsWith(QLatin1Char('.')))
+            plain.chop(1);
+    }
+    if (plain == QLatin1String("-0"))
+        plain = QStringLiteral("0");
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : static_cast<int>(plain.size() - point - 1);
+    m_entry = plain.replace(QLatin1Char('.'), QLatin1Char(','));
+    // Amounts read as the shop writes them: "1.234.567,5".
+    m_display->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimals));
 }

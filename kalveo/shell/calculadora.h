@@ -23,10 +23,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void keyPress(QKeyEvent *event);
     void digit(const QString &d);
     void operation(QChar op);
     void equals();
     void clear();
+    void backspace();
     double entry() const;
     void showValue(double value);
 

@@ -1,6 +1,5 @@
 #include "inicial.h"
 
-#include "ui_Erros.h"
 #include "ui_inicial.h"
 
 #include "kalveo/db/query.h"
@@ -9,6 +8,7 @@
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/calculadora.h"
 #include "kalveo/shell/validar.h"
+#include "common/guard.h"
 #include "common/appdir.h"
 #include "common/closechannel.h"
 #include "common/dialogs.h"
@@ -20,6 +20,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -116,18 +117,18 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     m_ui->Clock->setFont(clockFont);
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, &TfrmInicial::showTime);
+    common::connectGuarded(m_clockTimer, &QTimer::timeout, this, &TfrmInicial::showTime);
     m_clockTimer->start();
     showTime();
 
-    connect(m_ui->btCalculadora, &QToolButton::clicked, this, &TfrmInicial::btCalculadoraClick);
-    connect(m_ui->AtualizarVerso1, &QAction::triggered, this, &TfrmInicial::AtualizarVerso1Click);
-    connect(m_ui->menuLogoff, &QAction::triggered, this, &TfrmInicial::menuLogoffClick);
-    connect(m_ui->menuSair, &QAction::triggered, this, &TfrmInicial::menuSairClick);
+    common::connectGuarded(m_ui->btCalculadora, &QToolButton::clicked, this, &TfrmInicial::btCalculadoraClick);
+    common::connectGuarded(m_ui->AtualizarVerso1, &QAction::triggered, this, &TfrmInicial::AtualizarVerso1Click);
+    common::connectGuarded(m_ui->menuLogoff, &QAction::triggered, this, &TfrmInicial::menuLogoffClick);
+    common::connectGuarded(m_ui->menuSair, &QAction::triggered, this, &TfrmInicial::menuSairClick);
 
     // The updater closes the running program through this channel.
     m_closeListener = new common::CloseListener(QStringLiteral("TfrmInicial"), this);
-    connect(m_closeListener, &common::CloseListener::closeRequested, this, &QWidget::close);
+    common::connectGuarded(m_closeListener, &common::CloseListener::closeRequested, this, &QWidget::close);
 
     // A failing query leaves the window made all the same, as the start-up
     // expects; the unreachable server has told its own box.
@@ -252,36 +253,53 @@ void TfrmInicial::FotoErro(const QString &message)
         Dialogs::error(this, message);
         return;
     }
-    Ui::TfrmErros *e = frmErros->ui();
-    e->MemoErro->clear();
     // Client area on client area: the same whatever frames the window system adds.
     QRect r = frmErros->geometry();
     r.moveCenter(geometry().center());
     frmErros->setGeometry(r);
-    frmErros->show();
-    frmErros->raise();
-    e->btOkErro->setEnabled(false);
-    QCoreApplication::processEvents();
-    e->MemoErro->setPlainText(message);
-    QCoreApplication::processEvents();
+    frmErros->showMessage(message, [this] { saveScreenshot(); });
+}
 
+void TfrmInicial::saveScreenshot()
+{
     // The screen with the error window on it; the window alone where the screen
     // cannot be read. The clipboard is left alone.
     QPixmap shot;
     if (QScreen *s = QGuiApplication::primaryScreen())
         shot = s->grabWindow(0);
-    if (shot.isNull())
+    if (shot.isNull() && frmErros)
         shot = frmErros->grab();
 
-    const QDateTime t = now();
-    const QString name = QStringLiteral("%1.%2.%3.%4.%5.jpg")
-                             .arg(t.date().day())
-                             .arg(t.date().month())
-                             .arg(t.date().year())
-                             .arg(t.time().hour())
-                             .arg(t.time().minute());
+    // The screen may show a client's data: the folder and files are the user's alone.
     const QString folder = common::inProgramFolder(QStringLiteral("TelaErros"));
     QDir().mkpath(folder);
-    shot.save(QDir(folder).filePath(name), "JPG");
-    e->btOkErro->setEnabled(true);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = newScreenshotPath(folder, now());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (shot.save(&file, "JPG"))
+        file.commit();
+}
+
+QString TfrmInicial::newScreenshotPath(const QString &folder, const QDateTime &t)
+{
+    // day.month.year.hour.minute, then the seconds, then a counter: an earlier
+    // screenshot is never overwritten.
+    const QDir dir(folder);
+    const QString minute = QStringLiteral("%1.%2.%3.%4.%5")
+                               .arg(t.date().day())
+                               .arg(t.date().month())
+                               .arg(t.date().year())
+                               .arg(t.time().hour())
+                               .arg(t.time().minute());
+    QString name = minute + QStringLiteral(".jpg");
+    if (!dir.exists(name))
+        return dir.filePath(name);
+    const QString second = minute + QStringLiteral(".%1").arg(t.time().second(), 2, 10, QLatin1Char('0'));
+    name = second + QStringLiteral(".jpg");
+    for (int n = 2; dir.exists(name); ++n)
+        name = second + QStringLiteral(".%1.jpg").arg(n);
+    return dir.filePath(name);
 }

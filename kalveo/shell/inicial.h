@@ -60,6 +60,8 @@ protected:
 private:
     void FormCreate();
     void showTime();
+    void saveScreenshot();
+    static QString newScreenshotPath(const QString &folder, const QDateTime &t);
     std::unique_ptr<Ui::TfrmInicial> m_ui;
     common::SkinData m_skin;
     common::CloseListener *m_closeListener = nullptr;

@@ -7,6 +7,7 @@
 #include "kalveo/db/session.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
+#include "common/guard.h"
 #include "common/appdir.h"
 #include "common/dialogs.h"
 #include "common/setupini.h"
@@ -44,9 +45,9 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
     m_ui->imgInicial->installEventFilter(this);
     installEventFilter(this);
 
-    connect(m_ui->btEntrar, &QPushButton::clicked, this, &TfrmSplash::btEntrarClick);
-    connect(m_ui->edValidarSenha, &QLineEdit::returnPressed, this, &TfrmSplash::btEntrarClick);
-    connect(m_ui->btSair, &QPushButton::clicked, this, &TfrmSplash::btSairClick);
+    common::connectGuarded(m_ui->btEntrar, &QPushButton::clicked, this, &TfrmSplash::btEntrarClick);
+    common::connectGuarded(m_ui->edValidarSenha, &QLineEdit::returnPressed, this, &TfrmSplash::btEntrarClick);
+    common::connectGuarded(m_ui->btSair, &QPushButton::clicked, this, &TfrmSplash::btSairClick);
 
     FormCreate();
 }
@@ -56,6 +57,15 @@ TfrmSplash::~TfrmSplash()
     db::setUnreachableHandler({});
 }
 
+namespace {
+// The server refused the account or the database: no later statement can work.
+bool accountRefused(const db::DbError &e)
+{
+    constexpr int dbAccessDenied = 1044, accessDenied = 1045, badDb = 1049, noPassword = 1698;
+    return e.code() == dbAccessDenied || e.code() == accessDenied || e.code() == badDb || e.code() == noPassword;
+}
+} // namespace
+
 void TfrmSplash::FormCreate()
 {
     const common::SetupIni ini = common::readSetupIni(common::inProgramFolder(QStringLiteral("Setup.ini")));
@@ -64,15 +74,36 @@ void TfrmSplash::FormCreate()
         Dialogs::error(nullptr, ini.error);
         return;
     }
+    std::unique_ptr<QSettings> settings;
+    try {
+        settings = db::openKalveoSettings();
+    } catch (const std::exception &e) {
+        Dialogs::error(nullptr, QString::fromUtf8(e.what()));
+        return;
+    }
     db::setUnreachableHandler([this](const db::DbError &e) { bancoError(e); });
-    const auto settings = db::openKalveoSettings();
-    QSqlDatabase banco = db::configureConnection(db::connectionSettings(*settings, ini.server));
+    const db::ConnectionSettings cs = db::connectionSettings(*settings, ini.server);
+    QSqlDatabase banco = db::configureConnection(cs);
     m_ready = true;
     try {
         if (!banco.open())
-            db::raise(banco.lastError());
-        db::upgradeSchema(banco);
+            db::raise(banco.lastError(), banco);
     } catch (const db::DbError &e) {
+        if (accountRefused(e)) {
+            m_ready = false;
+            Dialogs::error(nullptr, QStringLiteral("O servidor de banco de dados recusou a conta \"%1\" no banco "
+                                                   "\"%2\":\n%3\n\nVerifique o usuário, a senha e o nome do "
+                                                   "banco em %4.")
+                                        .arg(cs.user, cs.database, e.text(),
+                                             common::inProgramFolder(QStringLiteral("kalveo.conf"))));
+            return;
+        }
+        reportUnhandledError(e); // an unreachable server has told its own box
+        return;
+    }
+    try {
+        db::prepareConnection(banco);
+    } catch (const std::exception &e) {
         // Shown as the start-up's errors are, and the start-up goes on.
         reportUnhandledError(e);
     }
@@ -92,8 +123,8 @@ void TfrmSplash::bancoError(const db::DbError &error)
         Dialogs::warning(nullptr, QStringLiteral("Serviço de Banco"),
                          QStringLiteral("Banco de dados não Localizado ou serviço de banco de dados não inicializado!"
                                         "\n\nEntre em contato com a TAVRIN\nMsn: %1\nSite: %2")
-                             .arg(settings->value(QStringLiteral("support/chat")).toString(),
-                                  settings->value(QStringLiteral("support/site")).toString()));
+                             .arg(settings->value(db::settingkey::supportChat).toString(),
+                                  settings->value(db::settingkey::supportSite).toString()));
     }
     QCoreApplication::quit();
 }
@@ -101,7 +132,7 @@ void TfrmSplash::bancoError(const db::DbError &error)
 void TfrmSplash::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    common::guarded([this] { FormShow(); });
 }
 
 void TfrmSplash::FormShow()
@@ -130,7 +161,7 @@ bool TfrmSplash::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_ui->edValidarSenha && event->type() == QEvent::KeyRelease) ||
         ((watched == this || watched == m_ui->imgInicial) && event->type() == QEvent::MouseMove))
-        updateEntrar();
+        common::guarded([this] { updateEntrar(); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -167,7 +198,10 @@ void TfrmSplash::btEntrarClick()
     const QString login = m_ui->edValidarLogin->text();
     const QString senha = m_ui->edValidarSenha->text();
     // The server matches without regard to case; the exact comparison is ours.
-    QSqlQuery q = db::exec(QStringLiteral("select COD, LOGIN, SENHA, DEL from senhas where LOGIN = ?"), {login});
+    // A login the column's character set cannot hold becomes "?"s, never an error.
+    QSqlQuery q =
+        db::exec(QStringLiteral("select COD, LOGIN, SENHA, DEL from senhas where LOGIN = convert(:LOGIN using latin1)"),
+                 {{"LOGIN", login}});
     int cod = 0;
     QString stored;
     while (q.next()) {
@@ -183,9 +217,12 @@ void TfrmSplash::btEntrarClick()
         return;
     }
     if (!db::isPasswordHash(stored)) {
-        // A password kept in plain text by an older release is stored hashed from now on.
+        // A password kept in plain text by an older release is stored hashed from
+        // now on, unless an administrator changed it since it was read.
         try {
-            db::exec(QStringLiteral("update senhas set SENHA = ? where COD = ?"), {db::hashPassword(senha), cod});
+            db::exec(QStringLiteral("update senhas set SENHA = :NOVA where COD = :COD "
+                                    "and SENHA collate latin1_bin = convert(:LIDA using latin1)"),
+                     {{"NOVA", db::hashPassword(senha)}, {"COD", cod}, {"LIDA", stored}});
         } catch (const db::DbError &e) {
             if (e.serverUnreachable())
                 throw;

@@ -1,11 +1,17 @@
 #include "common/closechannel.h"
 #include "common/dialogs.h"
+#include "common/guard.h"
 #include "common/settings.h"
 #include "common/skin.h"
+#include "common/translation.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestCommon : public QObject
@@ -15,10 +21,35 @@ private slots:
     void settingsCreatedPrivateWithDefaults();
     void settingsKeepValuesAndAddMissing();
     void scriptedDialogs();
+    void scriptFaults_data();
+    void scriptFaults();
+    void questionOffersSimNao();
+    void boxesComeToFront();
     void skinsAreStyleSheets();
     void skinActivation();
     void closeRequestReachesListener();
+    void guardedHandlersReportToSink();
 };
+
+namespace {
+class Thrower : public QObject
+{
+public:
+    int calls = 0;
+    QString last;
+    void noArgs()
+    {
+        ++calls;
+        throw std::runtime_error("sem argumentos");
+    }
+    void oneArg(const QString &text)
+    {
+        ++calls;
+        last = text;
+        throw std::runtime_error("com argumento");
+    }
+};
+} // namespace
 
 void TestCommon::settingsCreatedPrivateWithDefaults()
 {
@@ -62,8 +93,68 @@ void TestCommon::scriptedDialogs()
     QCOMPARE(shown.size(), 4);
     QCOMPARE(shown[1].caption, QStringLiteral("Confirm"));
     QCOMPARE(shown[3].kind, Dialogs::Kind::Warning);
-    QCOMPARE(Dialogs::unansweredQuestions(), 1);
     QVERIFY(Dialogs::takeShown().isEmpty());
+    const QStringList faults = Dialogs::takeScriptFaults();
+    QCOMPARE(faults.size(), 1);
+    QVERIFY(faults[0].contains(QLatin1String("again")));
+}
+
+// A scripted run fails where a real user would have met another box.
+void TestCommon::scriptFaults_data()
+{
+    QTest::addColumn<QList<int>>("answers"); // Dialogs::Answer values queued
+    QTest::addColumn<bool>("askConfirm");
+    QTest::addColumn<int>("faults");
+    QTest::addColumn<bool>("result");
+    using A = Dialogs::Answer;
+    QTest::newRow("yes offered") << QList<int>{int(A::Yes)} << false << 0 << true;
+    QTest::newRow("nothing queued") << QList<int>{} << false << 1 << false;
+    QTest::newRow("ok for a yes/no box") << QList<int>{int(A::Ok)} << false << 1 << false;
+    QTest::newRow("yes for an ok/cancel box") << QList<int>{int(A::Yes)} << true << 1 << false;
+    QTest::newRow("ok for an ok/cancel box") << QList<int>{int(A::Ok)} << true << 0 << true;
+    QTest::newRow("answer left unused") << QList<int>{int(A::No), int(A::No)} << false << 1 << false;
+}
+
+void TestCommon::scriptFaults()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, askConfirm);
+    QFETCH(int, faults);
+    QFETCH(bool, result);
+    Dialogs::setScripted(true);
+    for (int a : answers)
+        Dialogs::queueAnswer(static_cast<Dialogs::Answer>(a));
+    const bool got = askConfirm ? Dialogs::confirm(nullptr, QStringLiteral("Sure?"))
+                                : Dialogs::question(nullptr, QStringLiteral("C"), QStringLiteral("Q?"));
+    QCOMPARE(got, result);
+    QCOMPARE(Dialogs::takeScriptFaults().size(), faults);
+    QVERIFY(Dialogs::takeScriptFaults().isEmpty());
+}
+
+// A box never opens under the always-on-top login window.
+void TestCommon::boxesComeToFront()
+{
+    Dialogs::setScripted(false);
+    bool onTop = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        onTop = box && (box->windowFlags() & Qt::WindowStaysOnTopHint);
+        if (auto *mb = qobject_cast<QMessageBox *>(box))
+            mb->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(Dialogs::question(nullptr, QStringLiteral("C"), QStringLiteral("Q?")));
+    Dialogs::setScripted(true);
+    QVERIFY(onTop);
+}
+
+// Qt's own buttons speak Portuguese.
+void TestCommon::questionOffersSimNao()
+{
+    QVERIFY(common::installQtTranslation(*qApp));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("C"), QStringLiteral("Q?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sim"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
 }
 
 void TestCommon::skinsAreStyleSheets()
@@ -114,6 +205,32 @@ void TestCommon::closeRequestReachesListener()
     QVERIFY(common::postClose(QStringLiteral("TfrmTeste")));
     QTRY_COMPARE(spy.count(), 2);
     QVERIFY(!common::postClose(QStringLiteral("TfrmNinguem")));
+}
+
+// Errors thrown by handlers stop at the handler's edge and reach the sink;
+// the sender keeps working.
+void TestCommon::guardedHandlersReportToSink()
+{
+    QStringList reported;
+    common::setErrorSink([&](const std::exception &e) { reported << QString::fromUtf8(e.what()); });
+    QPushButton button;
+    QLineEdit edit;
+    Thrower t;
+    common::connectGuarded(&button, &QPushButton::clicked, &t, &Thrower::noArgs);
+    common::connectGuarded(&edit, &QLineEdit::textChanged, &t, &Thrower::oneArg);
+    common::connectGuarded(&edit, &QLineEdit::returnPressed, &t, [] { throw std::logic_error("lambda"); });
+    common::connectGuarded(&button, &QPushButton::clicked, &t, [&](bool) { ++t.calls; });
+    button.click();
+    button.click();
+    edit.setText(QStringLiteral("abc"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    common::guarded([] { throw 42; });
+    common::setErrorSink({});
+    QCOMPARE(t.calls, 5);
+    QCOMPARE(t.last, QStringLiteral("abc"));
+    QCOMPARE(reported, (QStringList{QStringLiteral("sem argumentos"), QStringLiteral("sem argumentos"),
+                                    QStringLiteral("com argumento"), QStringLiteral("lambda"),
+                                    QStringLiteral("Erro desconhecido")}));
 }
 
 QTEST_MAIN(TestCommon)

@@ -2,6 +2,10 @@
 
 #include "support/testdb.h"
 #include "kalveo/db/connection.h"
+#include "kalveo/db/migrations.h"
+#include "kalveo/shell/inicial.h"
+#include "kalveo/shell/validar.h"
+#include "kalveo/startup.h"
 #include "kalveo/db/passwords.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
@@ -16,6 +20,8 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTimer>
+#include <QLineEdit>
+#include <QtTest>
 
 #include <stdexcept>
 
@@ -35,6 +41,7 @@ KalveoFixture::KalveoFixture() : m_folder(std::make_unique<QTemporaryDir>())
         throw std::runtime_error("no test database server (run the tests through test.sh)");
     m_database = testdb::createDatabase(QStringLiteral("kalveo"));
     db::runSqlScript(check(), readSchema());
+    db::migrate(check());
     exec(QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values ('ADMINISTRADOR', ?, ?)"),
          {QString::fromLatin1(login), db::hashPassword(QString::fromLatin1(password))});
 
@@ -85,6 +92,36 @@ void KalveoFixture::openBanco()
     QSqlDatabase banco = db::configureConnection(db::connectionSettings(*settings, testdb::server().host));
     if (!banco.open())
         throw std::runtime_error((QStringLiteral("cannot open banco: ") + banco.lastError().text()).toStdString());
+    db::prepareConnection(banco);
+}
+
+bool KalveoFixture::startAndLogin()
+{
+    if (!startKalveo()) {
+        QTest::qFail("the program did not start", __FILE__, __LINE__);
+        return false;
+    }
+    auto *login = frmSplash->findChild<QLineEdit *>(QStringLiteral("edValidarLogin"));
+    auto *senha = frmSplash->findChild<QLineEdit *>(QStringLiteral("edValidarSenha"));
+    QTest::keyClicks(login, QString::fromLatin1(KalveoFixture::login));
+    QTest::keyClicks(senha, QString::fromLatin1(KalveoFixture::password));
+    QTest::keyClick(senha, Qt::Key_Return);
+    if (!frmInicial || !frmInicial->isEnabled() || frmSplash->isVisible()) {
+        QTest::qFail("the login did not reach the main window", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (char32_t c : text.toUcs4()) {
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (c < 0x80)
+            QTest::keyClicks(widget, ch);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, ch, Qt::NoModifier);
+    }
 }
 
 QSqlDatabase KalveoFixture::check()
@@ -92,14 +129,28 @@ QSqlDatabase KalveoFixture::check()
     return testdb::connect(QStringLiteral("fixture-") + m_database, m_database);
 }
 
+namespace {
+QSqlQuery run(const QSqlDatabase &database, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(database);
+    if (!q.prepare(sql))
+        throw db::DbError(q.lastError());
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw db::DbError(q.lastError());
+    return q;
+}
+} // namespace
+
 void KalveoFixture::exec(const QString &sql, const QVariantList &binds)
 {
-    db::exec(check(), sql, binds);
+    run(check(), sql, binds);
 }
 
 QVariant KalveoFixture::scalar(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = db::exec(check(), sql, binds);
+    QSqlQuery q = run(check(), sql, binds);
     return q.next() ? q.value(0) : QVariant();
 }
 

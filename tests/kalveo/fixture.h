@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/dialogs.h"
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,6 +14,8 @@
 // A fresh shop database per test case, built from schema.sql, with one user
 // (ADMIN / SENHA1) and the first contents; a program folder of its own holding
 // Setup.ini and kalveo.conf that point at it; message boxes scripted.
+class QWidget;
+
 class KalveoFixture
 {
 public:
@@ -32,18 +36,34 @@ public:
     // Configures and opens the connection "banco" as the login window does.
     void openBanco();
 
-    // Statements on a connection of the test's own, for setting up and checking.
+    // Starts the program as main() does and logs in as ADMIN; false (with the
+    // reason as a test failure) when the main window did not come up enabled.
+    bool startAndLogin();
+
+    // Statements on a connection of the test's own, for setting up and checking
+    // ("?" placeholders bound in order).
     void exec(const QString &sql, const QVariantList &binds = {});
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
+    QSqlDatabase check();
 
     // A port on 127.0.0.1 where nothing listens.
     static int closedPort();
 
 private:
-    QSqlDatabase check();
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_database;
 };
+
+// Types text as a person would, accented letters included (keyClicks cannot).
+void typeText(QWidget *widget, const QString &text);
+
+// Fails the test when a message box met no queued answer, met one it does not
+// offer, or answers were left unused. Every window test's cleanup runs it.
+#define KALVEO_VERIFY_DIALOGS()                                                                                        \
+    do {                                                                                                               \
+        const QStringList dialogFaults = Dialogs::takeScriptFaults();                                                  \
+        QVERIFY2(dialogFaults.isEmpty(), qPrintable(dialogFaults.join(QStringLiteral("; "))));                         \
+    } while (false)
 
 // Runs `action` inside the application's event loop; true when the action made
 // the application quit (a guard ends a run that never does).

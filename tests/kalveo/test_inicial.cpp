@@ -8,6 +8,7 @@
 #include "kalveo/shell/inicial.h"
 #include "common/closechannel.h"
 #include "common/dialogs.h"
+#include "common/guard.h"
 #include "common/skin.h"
 
 #include <QAction>
@@ -65,7 +66,9 @@ private slots:
     void errorFromHandler();
     void screenshotName_data();
     void screenshotName();
-    void secondErrorSameMinuteReplaces();
+    void errorsSameMinuteKeepEachShot();
+    void handlerErrorRollsBackAndWindowGoesOn_data();
+    void handlerErrorRollsBackAndWindowGoesOn();
     void okClosesErrorWindow();
     void errorWindowUsableWhileLoggedOff();
     void sairEndsProgram();
@@ -120,6 +123,7 @@ void TestInicial::cleanup()
     frmErros = nullptr;
     Dialogs::takeShown();
     f.reset();
+    KALVEO_VERIFY_DIALOGS();
 }
 
 TfrmInicial *TestInicial::open()
@@ -134,7 +138,7 @@ void TestInicial::raiseFromHandler(const std::function<void()> &fail)
 {
     QPushButton button(QStringLiteral("falha"));
     bool goneOn = false;
-    connect(&button, &QPushButton::clicked, &button, [&] {
+    common::connectGuarded(&button, &QPushButton::clicked, &button, [&] {
         fail();
         goneOn = true;
     });
@@ -241,32 +245,89 @@ void TestInicial::screenshotName()
     QCOMPARE(screenshots(telaErros()), QStringList{name});
 }
 
-void TestInicial::secondErrorSameMinuteReplaces()
+// Two errors in one minute keep both screenshots, private to the user.
+void TestInicial::errorsSameMinuteKeepEachShot()
 {
     QTime time(14, 5, 10);
     TfrmInicial::setClockSource([&time] { return QDateTime(QDate(2012, 1, 1), time); });
     open();
-    const QString file = QDir(telaErros()).filePath(QStringLiteral("1.1.2012.14.5.jpg"));
-
     raiseFromHandler([] { throw std::runtime_error("primeiro erro"); });
-    QFile first(file);
-    QVERIFY(first.open(QIODevice::ReadOnly));
-    const QByteArray firstShot = first.readAll();
-    first.close();
-    const QDateTime firstTime = QFileInfo(file).lastModified();
+    time = QTime(14, 5, 7);
+    raiseFromHandler([] { throw std::runtime_error("segundo erro"); });
+    raiseFromHandler([] { throw std::runtime_error("terceiro erro"); });
+    raiseFromHandler([] { throw std::runtime_error("quarto erro"); });
+    QStringList names = screenshots(telaErros());
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("1.1.2012.14.5.07.2.jpg"), QStringLiteral("1.1.2012.14.5.07.3.jpg"),
+                                 QStringLiteral("1.1.2012.14.5.07.jpg"), QStringLiteral("1.1.2012.14.5.jpg")}));
+    // 0x777: the user, group and other bits.
+    QCOMPARE(QFileInfo(telaErros()).permissions() & 0x777,
+             QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    for (const QString &n : names) {
+        const QFileInfo shot(QDir(telaErros()).filePath(n));
+        QCOMPARE(shot.permissions() & 0x777, QFile::Permissions(QFile::ReadUser | QFile::WriteUser));
+        QVERIFY(QImage(shot.filePath(), "JPG").width() > 0);
+    }
+    QCOMPARE(frmErros->message(), QStringLiteral("quarto erro"));
+}
 
-    time = QTime(14, 5, 50);
-    raiseFromHandler([] {
-        throw std::runtime_error("segundo erro, com uma mensagem bem mais longa que a do primeiro, para mudar a tela");
-    });
-    QCOMPARE(screenshots(telaErros()), QStringList{QStringLiteral("1.1.2012.14.5.jpg")});
-    QFile second(file);
-    QVERIFY(second.open(QIODevice::ReadOnly));
-    QVERIFY(second.readAll() != firstShot);
-    QVERIFY(QFileInfo(file).lastModified() >= firstTime);
-    QVERIFY(frmErros->findChild<QPlainTextEdit *>(QStringLiteral("MemoErro"))
-                ->toPlainText()
-                .startsWith(QStringLiteral("segundo erro")));
+namespace {
+// A window whose button and key handlers write inside a transaction, then fail
+// when told to.
+class Writer : public QWidget
+{
+public:
+    bool fail = true;
+    QPushButton *button = new QPushButton(QStringLiteral("Gravar"), this);
+    explicit Writer() { common::connectGuarded(button, &QPushButton::clicked, this, &Writer::write); }
+    void write()
+    {
+        db::Transaction t;
+        db::exec(QStringLiteral("insert into STATUS (STATUS) values (:D)"), {{"D", QStringLiteral("MEIO")}});
+        if (fail)
+            throw std::runtime_error("falhou no meio da gravação");
+        t.commit();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        common::guarded([&] {
+            if (event->key() == Qt::Key_F11)
+                write();
+        });
+    }
+};
+} // namespace
+
+// An error thrown by a handler shows in the error window, the open transaction
+// is undone, and the window goes on working.
+void TestInicial::handlerErrorRollsBackAndWindowGoesOn_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("button") << false;
+    QTest::newRow("F11 key") << true;
+}
+
+void TestInicial::handlerErrorRollsBackAndWindowGoesOn()
+{
+    QFETCH(bool, byKey);
+    open();
+    Writer w;
+    w.show();
+    const auto act = [&] {
+        if (byKey)
+            QTest::keyClick(&w, Qt::Key_F11);
+        else
+            QTest::mouseClick(w.button, Qt::LeftButton);
+    };
+    act();
+    QVERIFY(frmErros->isVisible());
+    QCOMPARE(frmErros->message(), QStringLiteral("falhou no meio da gravação"));
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from STATUS where STATUS = 'MEIO'")).toInt(), 0);
+    w.fail = false;
+    act();
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from STATUS where STATUS = 'MEIO'")).toInt(), 1);
 }
 
 void TestInicial::okClosesErrorWindow()
@@ -519,6 +580,16 @@ void TestInicial::calculator_data()
     QTest::newRow("division by zero") << QStringLiteral("9/0=") << QStringLiteral("Erro");
     QTest::newRow("clear") << QStringLiteral("9/0=C") << QStringLiteral("0");
     QTest::newRow("go on from result") << QStringLiteral("2+2=*10=") << QStringLiteral("40");
+    QTest::newRow("thousands points") << QStringLiteral("1234567*1=") << QStringLiteral("1.234.567");
+    QTest::newRow("no exponent for large amounts")
+        << QStringLiteral("1000000*1000000=") << QStringLiteral("1.000.000.000.000");
+    QTest::newRow("go on from grouped result") << QStringLiteral("1500*2=+1=") << QStringLiteral("3.001");
+    QTest::newRow("small result without exponent") << QStringLiteral("1/10000=") << QStringLiteral("0,0001");
+    // "<" is the Backspace key: one digit goes.
+    QTest::newRow("backspace one digit") << QStringLiteral("123<") << QStringLiteral("12");
+    QTest::newRow("backspace then go on") << QStringLiteral("123<+1=") << QStringLiteral("13");
+    QTest::newRow("backspace to zero") << QStringLiteral("5<<") << QStringLiteral("0");
+    QTest::newRow("backspace keeps a result") << QStringLiteral("2+2=<") << QStringLiteral("4");
 }
 
 void TestInicial::calculator()
@@ -531,6 +602,10 @@ void TestInicial::calculator()
     Calculadora *calc = frmInicial->calculadora();
     QVERIFY(calc);
     for (QChar k : keys) {
+        if (k == QLatin1Char('<')) {
+            QTest::keyClick(calc, Qt::Key_Backspace);
+            continue;
+        }
         QPushButton *b = calc->button(QString(k));
         QVERIFY2(b, qPrintable(QString(k)));
         QTest::mouseClick(b, Qt::LeftButton);

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "support/testdb.h"
+
 #include "kalveo/db/passwords.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -39,6 +42,8 @@ private slots:
     void cancelarEndsProgram();
     void serverLostLaterEndsProgram();
     void serverDownEndsStartup();
+    void unusableSettingsEndStartup_data();
+    void unusableSettingsEndStartup();
     void missingSetupIniEndsStartup();
 
 private:
@@ -59,6 +64,7 @@ void TestLogin::cleanup()
     destroyKalveoWindows();
     qApp->setStyleSheet({});
     f.reset();
+    KALVEO_VERIFY_DIALOGS();
     Dialogs::setScripted(true);
 }
 
@@ -70,8 +76,8 @@ void TestLogin::start()
 
 void TestLogin::type(const QString &login, const QString &senha)
 {
-    QTest::keyClicks(edit("edValidarLogin"), login);
-    QTest::keyClicks(edit("edValidarSenha"), senha);
+    typeText(edit("edValidarLogin"), login);
+    typeText(edit("edValidarSenha"), senha);
 }
 
 void TestLogin::startsLoggedOff()
@@ -127,6 +133,13 @@ void TestLogin::login_data()
     QTest::newRow("both empty") << "JOAO"
                                 << "PW1" << n << ""
                                 << "" << false;
+    QTest::newRow("accented") << QStringLiteral("JOÃO") << QStringLiteral("PÃO1") << n << QStringLiteral("joão")
+                              << QStringLiteral("pão1") << true;
+    // Letters the column cannot hold: the ordinary refusal, not a server error.
+    QTest::newRow("cyrillic login") << "JOAO"
+                                    << "PW1" << n << QStringLiteral("ИВАН") << "PW1" << false;
+    QTest::newRow("emoji login") << "JOAO"
+                                 << "PW1" << n << QStringLiteral("JO😀") << "PW1" << false;
 }
 
 void TestLogin::login()
@@ -310,6 +323,43 @@ void TestLogin::serverDownEndsStartup()
         QStringLiteral("Banco de dados não Localizado ou serviço de banco de dados não inicializado!")));
     QVERIFY(shown[0].text.contains(QLatin1String("Entre em contato com a TAVRIN")));
     QVERIFY(!frmSplash->ready());
+    QVERIFY(!frmInicial || !frmInicial->isVisible());
+}
+
+// A server that refuses the account, or settings that cannot be read: one
+// message naming what to fix, and the end.
+void TestLogin::unusableSettingsEndStartup_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("wrong password") << QStringLiteral("password") << QStringLiteral("kalveo.conf");
+    QTest::newRow("unknown database") << QStringLiteral("database") << QStringLiteral("kalveo.conf");
+    QTest::newRow("unreadable settings") << QStringLiteral("unreadable") << QStringLiteral("kalveo.conf");
+}
+
+void TestLogin::unusableSettingsEndStartup()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, named);
+    const QString conf = f->programFolder() + QStringLiteral("/kalveo.conf");
+    if (fault == QLatin1String("unreadable")) {
+        // Even root cannot read a folder as a file.
+        QVERIFY(QFile::remove(conf));
+        QVERIFY(QDir().mkdir(conf));
+    } else {
+        QSettings s(conf, QSettings::IniFormat);
+        s.setValue(fault == QLatin1String("password") ? QStringLiteral("database/password")
+                                                      : QStringLiteral("database/name"),
+                   QStringLiteral("errado"));
+    }
+    QVERIFY(!startKalveo());
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
+    QVERIFY2(shown[0].text.contains(named), qPrintable(shown[0].text));
+    if (fault != QLatin1String("unreadable"))
+        QVERIFY2(shown[0].text.contains(QLatin1String("\"") + testdb::server().user + QLatin1String("\"")),
+                 qPrintable(shown[0].text));
     QVERIFY(!frmInicial || !frmInicial->isVisible());
 }
 

@@ -1,0 +1,89 @@
+#include "migrations.h"
+
+#include "kalveo/db/query.h"
+
+#include <stdexcept>
+
+namespace db {
+
+namespace {
+void run(const QSqlDatabase &database, const char *sql)
+{
+    exec(database, QLatin1String(sql));
+}
+
+// Widens a text column; never narrows one that is already wider.
+void widen(const QSqlDatabase &database, const char *table, const char *column, const char *type, int width)
+{
+    const QVariant current = scalar(database,
+                                    QStringLiteral("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS "
+                                                   "where TABLE_SCHEMA = database() and TABLE_NAME = :T "
+                                                   "and COLUMN_NAME = :C"),
+                                    {{"T", QLatin1String(table).toString().toLower()}, {"C", QLatin1String(column)}});
+    if (current.isValid() && current.toLongLong() < width)
+        exec(database, QStringLiteral("alter table %1 modify %2 %3(%4)")
+                           .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type))
+                           .arg(width));
+}
+
+class ServerLock
+{
+public:
+    explicit ServerLock(const QSqlDatabase &database) : m_db(database)
+    {
+        if (scalar(m_db, QStringLiteral("select get_lock('kalveo_migrations', 60)")).toInt() != 1)
+            throw std::runtime_error("O banco de dados está sendo atualizado por outra estação; tente novamente.");
+    }
+    ~ServerLock()
+    {
+        try {
+            scalar(m_db, QStringLiteral("select release_lock('kalveo_migrations')"));
+        } catch (...) {
+            // The lock goes with the connection anyway.
+        }
+    }
+    ServerLock(const ServerLock &) = delete;
+    ServerLock &operator=(const ServerLock &) = delete;
+
+private:
+    QSqlDatabase m_db;
+};
+} // namespace
+
+const std::vector<Migration> &migrations()
+{
+    static const std::vector<Migration> steps{
+        {1, "senhas guardadas como hash", [](const QSqlDatabase &d) { widen(d, "SENHAS", "SENHA", "varchar", 128); }},
+    };
+    return steps;
+}
+
+int schemaVersion(const QSqlDatabase &database)
+{
+    const QVariant exists = scalar(database, QStringLiteral("select count(*) from information_schema.TABLES "
+                                                            "where TABLE_SCHEMA = database() "
+                                                            "and TABLE_NAME = 'schema_versao'"));
+    if (exists.toInt() == 0)
+        return 0;
+    return scalar(database, QStringLiteral("select coalesce(max(VERSAO), 0) from SCHEMA_VERSAO")).toInt();
+}
+
+void migrate(const QSqlDatabase &database, const std::vector<Migration> &steps)
+{
+    ServerLock lock(database);
+    run(database, "create table if not exists SCHEMA_VERSAO ("
+                  "VERSAO INT NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(100), APLICADA DATETIME NOT NULL"
+                  ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
+    const int current = schemaVersion(database);
+    for (const Migration &step : steps) {
+        if (step.version <= current)
+            continue;
+        Transaction t(database);
+        step.apply(database);
+        exec(database, QStringLiteral("insert into SCHEMA_VERSAO (VERSAO, DESCRICAO, APLICADA) values (:V, :D, now())"),
+             {{"V", step.version}, {"D", QString::fromUtf8(step.description)}});
+        t.commit();
+    }
+}
+
+} // namespace db

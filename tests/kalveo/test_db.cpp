@@ -1,0 +1,227 @@
+#include "fixture.h"
+
+#include "kalveo/db/connection.h"
+#include "kalveo/db/migrations.h"
+#include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
+#include "kalveo/shell/application.h"
+
+#include <QSqlQueryModel>
+#include <QtTest>
+
+#include <memory>
+
+// The query helpers, transactions and schema steps, on the real server.
+class TestDb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void nestedTransactions_data();
+    void nestedTransactions();
+    void insertAndUpdateCutTexts();
+    void namesAreChecked();
+    void fillThrowsOnError();
+    void oldShapedDatabaseIsBroughtUp();
+    void currentDatabaseIsLeftAlone();
+    void failedStepRunsAgainNextTime();
+    void unreachableServerFailsAtOnce();
+
+private:
+    int count(const QString &status)
+    {
+        return f->scalar(QStringLiteral("select count(*) from STATUS where STATUS = ?"), {status}).toInt();
+    }
+    std::unique_ptr<KalveoFixture> f;
+};
+
+void TestDb::init()
+{
+    f = std::make_unique<KalveoFixture>();
+    f->openBanco();
+}
+
+void TestDb::cleanup()
+{
+    db::setUnreachableHandler({});
+    f.reset();
+    KALVEO_VERIFY_DIALOGS();
+}
+
+void TestDb::nestedTransactions_data()
+{
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<bool>("outerCommits");
+    QTest::addColumn<int>("outerRows");
+    QTest::addColumn<int>("innerRows");
+    QTest::newRow("both commit") << true << true << 1 << 1;
+    QTest::newRow("inner fails, outer goes on") << false << true << 1 << 0;
+    QTest::newRow("inner commits, outer fails") << true << false << 0 << 0;
+    QTest::newRow("both fail") << false << false << 0 << 0;
+}
+
+// An inner transaction never commits the outer one's half.
+void TestDb::nestedTransactions()
+{
+    QFETCH(bool, innerCommits);
+    QFETCH(bool, outerCommits);
+    QFETCH(int, outerRows);
+    QFETCH(int, innerRows);
+    const auto add = [](const char *s) {
+        db::exec(QStringLiteral("insert into STATUS (STATUS) values (:S)"), {{"S", QLatin1String(s)}});
+    };
+    try {
+        db::Transaction outer;
+        QCOMPARE(outer.level(), 0);
+        add("FORA");
+        try {
+            db::Transaction inner;
+            QCOMPARE(inner.level(), 1);
+            add("DENTRO");
+            if (!innerCommits)
+                throw std::runtime_error("inner");
+            inner.commit();
+        } catch (const std::runtime_error &) {
+        }
+        // Another session sees nothing before the outer commit.
+        QCOMPARE(count(QStringLiteral("FORA")), 0);
+        if (!outerCommits)
+            throw std::runtime_error("outer");
+        outer.commit();
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(count(QStringLiteral("FORA")), outerRows);
+    QCOMPARE(count(QStringLiteral("DENTRO")), innerRows);
+    // The connection is out of any transaction again.
+    db::Transaction again;
+    add("DEPOIS");
+    again.commit();
+    QCOMPARE(count(QStringLiteral("DEPOIS")), 1);
+}
+
+// Texts are cut to the column's width read from the schema; numbers and dates go as they are.
+void TestDb::insertAndUpdateCutTexts()
+{
+    const QString longName = QString(120, QLatin1Char('J')) + QStringLiteral("É");
+    const qint64 cod = db::insert(QStringLiteral("CLIENTES"),
+                                  {{"NOME", longName}, {"UF", QStringLiteral("SPX")}, {"MONETARIO", 1234.5}});
+    QVERIFY(cod > 0);
+    QCOMPARE(f->scalar(QStringLiteral("select NOME from CLIENTES where COD = ?"), {cod}).toString(),
+             QString(100, QLatin1Char('J')));
+    QCOMPARE(f->scalar(QStringLiteral("select UF from CLIENTES where COD = ?"), {cod}).toString(),
+             QStringLiteral("SP"));
+    QCOMPARE(f->scalar(QStringLiteral("select MONETARIO from CLIENTES where COD = ?"), {cod}).toDouble(), 1234.5);
+
+    QCOMPARE(db::updateByCod(QStringLiteral("CLIENTES"), cod,
+                             {{"CIDADE", QStringLiteral("SÃO JOSÉ DOS CAMPOS DO RIO PRETO")}, {"NUM", QVariant()}}),
+             1);
+    QCOMPARE(f->scalar(QStringLiteral("select CIDADE from CLIENTES where COD = ?"), {cod}).toString(),
+             QStringLiteral("SÃO JOSÉ DOS CAMPOS DO RIO PRE"));
+    QVERIFY(f->scalar(QStringLiteral("select NUM from CLIENTES where COD = ?"), {cod}).isNull());
+    QCOMPARE(db::columnWidth(QStringLiteral("clientes"), QStringLiteral("nome")), 100);
+    QCOMPARE(db::columnWidth(QStringLiteral("CLIENTES"), QStringLiteral("MONETARIO")), -1);
+
+    const qint64 os = db::insert(QStringLiteral("OS"), {{"CODCLI", cod}, {"DATA", QDate(2026, 2, 28)}});
+    QCOMPARE(f->scalar(QStringLiteral("select DATA from OS where COD = ?"), {os}).toDate(), QDate(2026, 2, 28));
+}
+
+void TestDb::namesAreChecked()
+{
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             db::insert(QStringLiteral("CLIENTES; drop table OS"), {{"NOME", QStringLiteral("X")}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             db::updateByCod(QStringLiteral("CLIENTES"), 1, {{"NOME=1,DEL", QStringLiteral("S")}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, db::updateByCod(QStringLiteral("CLIENTES"), 1, {{"COD", 2}}));
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from OS")).toInt(), 0);
+}
+
+void TestDb::fillThrowsOnError()
+{
+    QSqlQueryModel model;
+    f->exec(QStringLiteral("insert into STATUS (STATUS) values ('B'), ('C')"));
+    db::fill(model, QStringLiteral("select STATUS from STATUS where STATUS > :S order by STATUS"),
+             {{"S", QStringLiteral("A")}});
+    QCOMPARE(model.rowCount(), 3); // ABERTA, B, C
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::fill(model, QStringLiteral("select NADA from STATUS")));
+}
+
+// A database made before the steps existed: the password column was narrow.
+void TestDb::oldShapedDatabaseIsBroughtUp()
+{
+    f->exec(QStringLiteral("drop table SCHEMA_VERSAO"));
+    f->exec(QStringLiteral("delete from SENHAS"));
+    f->exec(QStringLiteral("alter table SENHAS modify SENHA varchar(20)"));
+    f->exec(QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values ('VELHO', 'VELHO', 'PLANA')"));
+    QCOMPARE(db::schemaVersion(f->check()), 0);
+    db::migrate(Session::instance().db());
+    QCOMPARE(f->scalar(QStringLiteral("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS where "
+                                      "TABLE_SCHEMA = database() and TABLE_NAME = 'senhas' and COLUMN_NAME = 'SENHA'"))
+                 .toInt(),
+             128);
+    QCOMPARE(db::schemaVersion(f->check()), db::migrations().back().version);
+    QCOMPARE(f->scalar(QStringLiteral("select SENHA from SENHAS where LOGIN = 'VELHO'")).toString(),
+             QStringLiteral("PLANA"));
+}
+
+void TestDb::currentDatabaseIsLeftAlone()
+{
+    int runs = 0;
+    const std::vector<db::Migration> steps{
+        {1, "primeiro", [&](const QSqlDatabase &) { ++runs; }},
+        {2, "segundo", [&](const QSqlDatabase &) { ++runs; }},
+    };
+    // The fixture's database is current up to the program's own steps.
+    f->exec(QStringLiteral("delete from SCHEMA_VERSAO where VERSAO > 1"));
+    db::migrate(Session::instance().db(), steps);
+    QCOMPARE(runs, 1);
+    db::migrate(Session::instance().db(), steps);
+    QCOMPARE(runs, 1);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from SCHEMA_VERSAO")).toInt(), 2);
+}
+
+void TestDb::failedStepRunsAgainNextTime()
+{
+    f->exec(QStringLiteral("delete from SCHEMA_VERSAO"));
+    bool fail = true;
+    const std::vector<db::Migration> steps{
+        {1, "bom",
+         [](const QSqlDatabase &d) { db::exec(d, QStringLiteral("insert into STATUS (STATUS) values ('PASSO1')")); }},
+        {2, "ruim",
+         [&](const QSqlDatabase &d) {
+             db::exec(d, QStringLiteral("insert into STATUS (STATUS) values ('PASSO2')"));
+             if (fail)
+                 throw std::runtime_error("passo 2");
+         }},
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, db::migrate(Session::instance().db(), steps));
+    QCOMPARE(db::schemaVersion(f->check()), 1);
+    QCOMPARE(count(QStringLiteral("PASSO2")), 0);
+    fail = false;
+    db::migrate(Session::instance().db(), steps);
+    QCOMPARE(db::schemaVersion(f->check()), 2);
+    QCOMPARE(count(QStringLiteral("PASSO1")), 1);
+    QCOMPARE(count(QStringLiteral("PASSO2")), 1);
+}
+
+// Once the server is known gone, statements stop waiting on it.
+void TestDb::unreachableServerFailsAtOnce()
+{
+    int told = 0;
+    db::setUnreachableHandler([&](const db::DbError &) { ++told; });
+    f->setPort(KalveoFixture::closedPort());
+    auto settings = db::openKalveoSettings();
+    db::configureConnection(db::connectionSettings(*settings, QStringLiteral("127.0.0.1")));
+    for (int i = 0; i < 3; ++i) {
+        try {
+            db::exec(QStringLiteral("select 1"));
+            QFAIL("the statement ran without a server");
+        } catch (const db::DbError &e) {
+            QVERIFY(e.serverUnreachable());
+        }
+    }
+    QCOMPARE(told, 1);
+}
+
+KALVEO_TEST_MAIN(TestDb)
+#include "test_db.moc"
