@@ -6,6 +6,7 @@
 #include "kalveo/db/session.h"
 #include "kalveo/shell/application.h"
 
+#include <QSettings>
 #include <QSqlQueryModel>
 #include <QtTest>
 
@@ -27,6 +28,7 @@ private slots:
     void currentDatabaseIsLeftAlone();
     void failedStepRunsAgainNextTime();
     void unreachableServerFailsAtOnce();
+    void stalledServerTimesOut();
 
 private:
     int count(const QString &status)
@@ -219,6 +221,25 @@ void TestDb::unreachableServerFailsAtOnce()
         } catch (const db::DbError &e) {
             QVERIFY(e.serverUnreachable());
         }
+    }
+    QCOMPARE(told, 1);
+}
+
+// A server that stops answering mid-statement counts as gone after the read
+// time-out instead of freezing the program.
+void TestDb::stalledServerTimesOut()
+{
+    QSettings conf(f->programFolder() + QStringLiteral("/kalveo.conf"), QSettings::IniFormat);
+    conf.setValue(db::settingkey::readTimeout, 1);
+    conf.sync();
+    f->openBanco();
+    int told = 0;
+    db::setUnreachableHandler([&](const db::DbError &) { ++told; });
+    try {
+        db::exec(QStringLiteral("select sleep(30)"));
+        QFAIL("the statement outlived the read time-out");
+    } catch (const db::DbError &e) {
+        QVERIFY2(e.serverUnreachable(), qPrintable(e.text()));
     }
     QCOMPARE(told, 1);
 }
