@@ -65,10 +65,13 @@ struct Band {
     Item &picture(const QString &name, const QRectF &box, const QImage &image);
 };
 
+// A page layout of the given paper with the same margin on all four sides.
+QPageLayout paper(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, double marginMm);
+
 struct Report {
     QString title;
     // Paper, orientation and margins, in millimetres.
-    QPageLayout page;
+    QPageLayout page = paper(QPageSize::A4, QPageLayout::Portrait, 0);
     Band header;
     QList<Band> details;
     Band footer;
@@ -101,9 +104,6 @@ struct Document {
     // The paper in millimetres, turned as the orientation says.
     QSizeF paperMm() const;
 };
-
-// A page layout of the given paper with the same margin on all four sides.
-QPageLayout paper(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, double marginMm);
 
 Document layout(const Report &report);
 

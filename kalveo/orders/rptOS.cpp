@@ -74,23 +74,32 @@ void orderBlock(Band &h, const PrintedOrder &o)
     value(h, QStringLiteral("pplblNF"), 16.1, 56.4, orderRight, o.nf, verdana8Bold);
 }
 
+// Captions in one column, each with its value in the next.
+struct CaptionedValue {
+    const char *caption;
+    const char *name;
+    double top;
+    QString text;
+};
+
+void captionedValues(Band &band, double captionLeft, double valueLeft, double right,
+                     std::initializer_list<CaptionedValue> rows)
+{
+    for (const CaptionedValue &r : rows) {
+        band.caption(captionLeft, r.top, QString::fromUtf8(r.caption), verdana8);
+        value(band, QString::fromLatin1(r.name), valueLeft, r.top, right, r.text, verdana8Bold);
+    }
+}
+
 void productBlock(Band &h, const PrintedOrder &o)
 {
     h.frame({86.3, 34.4, 107.4, 27.5});
-    const struct {
-        const char *caption;
-        const char *name;
-        double top;
-        QString text;
-    } rows[] = {
-        {"Produto:", "pplblProduto", 35.5, o.produto}, {"Marca:", "pplblMarca", 39.7, o.marca},
-        {"Modelo:", "pplblModelo", 43.9, o.modelo},    {"Garantia:", "pplblGarantia", 48.2, o.garantia},
-        {"Status:", "pplblStatus", 52.4, o.status},
-    };
-    for (const auto &r : rows) {
-        h.caption(87.8, r.top, QString::fromUtf8(r.caption), verdana8);
-        value(h, QString::fromLatin1(r.name), 102.1, r.top, productRight, r.text, verdana8Bold);
-    }
+    captionedValues(h, 87.8, 102.1, productRight,
+                    {{"Produto:", "pplblProduto", 35.5, o.produto},
+                     {"Marca:", "pplblMarca", 39.7, o.marca},
+                     {"Modelo:", "pplblModelo", 43.9, o.modelo},
+                     {"Garantia:", "pplblGarantia", 48.2, o.garantia},
+                     {"Status:", "pplblStatus", 52.4, o.status}});
 }
 
 // Two framed boxes side by side, each a caption over a memo.
@@ -172,21 +181,11 @@ Band footer(const PrintedOrder &o)
     f.frame({0, 0, 132.0, 17.5});
     f.frame({132.8, 0, 61.1, 17.5});
     const bool orderWindow = o.source == PrintedOrder::Source::OrderWindow;
-    const struct {
-        const char *caption;
-        const char *name;
-        double top;
-        double amount;
-    } rows[] = {
-        {"Total Serviços:", "pplblTotalServ", 1.3, o.totalServicos},
-        {"Total Peças:", "pplblTotalPecas", 5.3, o.totalPecas},
-        {orderWindow ? "Descontos:" : "Desconto:", "pplblValorDescontos", 9.0, o.desconto},
-        {"Valor Total:", "pplblValorTotal", 12.7, o.valorTotal()},
-    };
-    for (const auto &r : rows) {
-        f.caption(133.9, r.top, QString::fromUtf8(r.caption), verdana8);
-        value(f, QString::fromLatin1(r.name), 157.7, r.top, formWidth, money(r.amount), verdana8Bold);
-    }
+    captionedValues(f, 133.9, 157.7, formWidth,
+                    {{"Total Serviços:", "pplblTotalServ", 1.3, money(o.totalServicos)},
+                     {"Total Peças:", "pplblTotalPecas", 5.3, money(o.totalPecas)},
+                     {orderWindow ? "Descontos:" : "Desconto:", "pplblValorDescontos", 9.0, money(o.desconto)},
+                     {"Valor Total:", "pplblValorTotal", 12.7, money(o.valorTotal())}});
     return f;
 }
 } // namespace

@@ -70,12 +70,10 @@ void TestRptOS::init()
 {
     f = std::make_unique<KalveoFixture>();
     f->openBanco();
-    report::setScripted(true);
 }
 
 void TestRptOS::cleanup()
 {
-    report::setScripted(false);
     Dialogs::takeShown();
     f.reset();
 }
