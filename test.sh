@@ -35,9 +35,10 @@ mariadb_sql "$data" -e "CREATE USER 'kalveo_test'@'%' IDENTIFIED BY 'kalveo_test
 export KALVEO_TEST_DB_HOST=127.0.0.1 KALVEO_TEST_DB_PORT=$port
 export KALVEO_TEST_DB_USER=kalveo_test KALVEO_TEST_DB_PASSWORD=kalveo_test
 export QT_QPA_PLATFORM=offscreen
+export TMPDIR=$run/tmp
 export XDG_RUNTIME_DIR=$run/runtime XDG_CACHE_HOME=$run/cache XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data
 export DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+mkdir -p "$TMPDIR" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 cd "$build"

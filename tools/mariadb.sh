@@ -44,7 +44,12 @@ mariadb_running() {
 
 mariadb_start() {
     local dir=$1 port=$2
+    # Temporary tables in a folder of the server's own: programs clearing the
+    # system's temporary folder must not pull files from under it.
+    mkdir -p "$dir-tmp"
+    chmod 700 "$dir-tmp"
     mariadbd --no-defaults $(mariadb_user_args) --datadir="$dir" --socket="$dir/sock" --pid-file="$dir/mariadbd.pid" \
+        --tmpdir="$dir-tmp" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --lower-case-table-names=1 \
         --log-error="$dir/error.log" --innodb-buffer-pool-size=64M --max-connections=400 2>/dev/null &
     local pid=$!

@@ -12,6 +12,7 @@
 #include "kalveo/db/sqlscript.h"
 #include "common/appdir.h"
 #include "common/dialogs.h"
+#include "common/reportpreview.h"
 
 #include <QFile>
 #include <QSettings>
@@ -47,6 +48,7 @@ KalveoFixture::KalveoFixture() : m_folder(std::make_unique<QTemporaryDir>())
 
     common::setProgramFolder(m_folder->path());
     Dialogs::setScripted(true);
+    report::setScripted(true);
     writeSetupIni("IPSERVER=" + testdb::server().host.toLatin1() + "\r\n");
     const testdb::Server s = testdb::server();
     QSettings conf(m_folder->filePath(QStringLiteral("kalveo.conf")), QSettings::IniFormat);

@@ -13,7 +13,8 @@
 
 // A fresh shop database per test case, built from schema.sql, with one user
 // (ADMIN / SENHA1) and the first contents; a program folder of its own holding
-// Setup.ini and kalveo.conf that point at it; message boxes scripted.
+// Setup.ini and kalveo.conf that point at it; message boxes and print previews
+// scripted.
 class QWidget;
 
 class KalveoFixture
