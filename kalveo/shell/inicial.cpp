@@ -2,6 +2,7 @@
 
 #include "ui_inicial.h"
 
+#include "kalveo/cash/creddeb.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "kalveo/shell/Erros.h"
@@ -125,6 +126,9 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     common::connectGuarded(m_ui->AtualizarVerso1, &QAction::triggered, this, &TfrmInicial::AtualizarVerso1Click);
     common::connectGuarded(m_ui->menuLogoff, &QAction::triggered, this, &TfrmInicial::menuLogoffClick);
     common::connectGuarded(m_ui->menuSair, &QAction::triggered, this, &TfrmInicial::menuSairClick);
+    common::connectGuarded(m_ui->menuCreditosDebitos, &QAction::triggered, this,
+                           &TfrmInicial::menuCreditosDebitosClick);
+    common::connectGuarded(m_ui->btCredDeb, &QToolButton::clicked, this, &TfrmInicial::menuCreditosDebitosClick);
 
     // The updater closes the running program through this channel.
     m_closeListener = new common::CloseListener(QStringLiteral("TfrmInicial"), this);
@@ -245,6 +249,12 @@ void TfrmInicial::btCalculadoraClick()
     m_calculadora->show();
     m_calculadora->raise();
     m_calculadora->activateWindow();
+}
+
+void TfrmInicial::menuCreditosDebitosClick()
+{
+    if (frmCredDeb)
+        frmCredDeb->show();
 }
 
 void TfrmInicial::FotoErro(const QString &message)
