@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "kalveo/cash/creddeb.h"
+#include "kalveo/cash/entradapecas.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
@@ -39,6 +40,7 @@ const std::vector<Window> &firstWindows()
         window(frmInicial),
         window(frmErros),
         window(frmCredDeb),
+        window(frmEntradaPecas),
     };
     return list;
 }

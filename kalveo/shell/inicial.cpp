@@ -3,6 +3,7 @@
 #include "ui_inicial.h"
 
 #include "kalveo/cash/creddeb.h"
+#include "kalveo/cash/entradapecas.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "kalveo/shell/Erros.h"
@@ -129,6 +130,7 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     common::connectGuarded(m_ui->menuCreditosDebitos, &QAction::triggered, this,
                            &TfrmInicial::menuCreditosDebitosClick);
     common::connectGuarded(m_ui->btCredDeb, &QToolButton::clicked, this, &TfrmInicial::menuCreditosDebitosClick);
+    common::connectGuarded(m_ui->menuEntradadePecas, &QAction::triggered, this, &TfrmInicial::menuEntradadePecasClick);
 
     // The updater closes the running program through this channel.
     m_closeListener = new common::CloseListener(QStringLiteral("TfrmInicial"), this);
@@ -255,6 +257,14 @@ void TfrmInicial::menuCreditosDebitosClick()
 {
     if (frmCredDeb)
         frmCredDeb->show();
+}
+
+void TfrmInicial::menuEntradadePecasClick()
+{
+    if (!frmEntradaPecas)
+        return;
+    frmEntradaPecas->setWindowState(frmEntradaPecas->windowState() & ~Qt::WindowMinimized);
+    frmEntradaPecas->show();
 }
 
 void TfrmInicial::FotoErro(const QString &message)

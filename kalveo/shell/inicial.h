@@ -46,6 +46,7 @@ public:
     void AtualizarVerso1Click();
     void btCalculadoraClick();
     void menuCreditosDebitosClick();
+    void menuEntradadePecasClick();
 
     Ui::TfrmInicial *ui() const { return m_ui.get(); }
     Calculadora *calculadora() const { return m_calculadora; }

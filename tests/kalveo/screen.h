@@ -20,13 +20,17 @@
 // Finds the controls of a window by the words on its screen, as a user does.
 namespace screen {
 
-// The control that the label reading `text` names (its buddy).
+// The control that the label reading `text` names (its buddy), or whose
+// accessible name is `text`.
 template <typename T = QWidget> T *field(QWidget *window, const QString &text)
 {
     for (QLabel *l : window->findChildren<QLabel *>())
         if (l->text() == text && l->buddy())
             if (T *w = qobject_cast<T *>(l->buddy()))
                 return w;
+    for (T *w : window->findChildren<T *>())
+        if (w->accessibleName() == text)
+            return w;
     qFatal("no control labelled %s", qPrintable(text));
 }
 
