@@ -39,7 +39,7 @@ double amountOf(const QString &text)
 }
 } // namespace
 
-TfrmCredDeb::TfrmCredDeb(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmCredDeb>())
+TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmCredDeb>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmCredDeb"));
@@ -70,15 +70,9 @@ TfrmCredDeb::~TfrmCredDeb()
         frmCredDeb = nullptr;
 }
 
-void TfrmCredDeb::showEvent(QShowEvent *event)
+void TfrmCredDeb::FormShow()
 {
-    QWidget::showEvent(event);
-    common::guarded([&] {
-        if (event->spontaneous())
-            return;
-        cash::centreOnActiveWindow(this);
-        m_ui->btNovo->click();
-    });
+    m_ui->btNovo->click();
 }
 
 bool TfrmCredDeb::eventFilter(QObject *watched, QEvent *event)
@@ -99,7 +93,7 @@ bool TfrmCredDeb::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     });
-    return QWidget::eventFilter(watched, event);
+    return cash::ToolWindow::eventFilter(watched, event);
 }
 
 void TfrmCredDeb::btNovoClick()

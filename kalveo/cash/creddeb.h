@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "kalveo/cash/listgrid.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class QSqlQueryModel;
 
 // Credits and debits on the clients' running balances, each one logged in
 // MOVIMENTOCREDDEB with the user, the date and the time.
-class TfrmCredDeb : public QWidget
+class TfrmCredDeb : public cash::ToolWindow
 {
     Q_OBJECT
 public:
@@ -30,7 +30,7 @@ public:
     Ui::TfrmCredDeb *ui() const { return m_ui.get(); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

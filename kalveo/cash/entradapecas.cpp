@@ -32,7 +32,8 @@ QDate dateOf(const QString &text)
 }
 } // namespace
 
-TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmEntradaPecas>())
+TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent)
+    : cash::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmEntradaPecas>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmEntradaPecas"));
@@ -59,15 +60,9 @@ TfrmEntradaPecas::~TfrmEntradaPecas()
         frmEntradaPecas = nullptr;
 }
 
-void TfrmEntradaPecas::showEvent(QShowEvent *event)
+void TfrmEntradaPecas::FormShow()
 {
-    QWidget::showEvent(event);
-    common::guarded([&] {
-        if (event->spontaneous())
-            return;
-        cash::centreOnActiveWindow(this);
-        m_ui->btNovo->click();
-    });
+    m_ui->btNovo->click();
 }
 
 bool TfrmEntradaPecas::eventFilter(QObject *watched, QEvent *event)
@@ -76,7 +71,7 @@ bool TfrmEntradaPecas::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_ui->edBuscarNome && event->type() == QEvent::KeyRelease)
             cash::locate(m_ui->grdServicos, colPeca, m_ui->edBuscarNome->text());
     });
-    return QWidget::eventFilter(watched, event);
+    return cash::ToolWindow::eventFilter(watched, event);
 }
 
 void TfrmEntradaPecas::openList()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "kalveo/cash/listgrid.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class QSqlQueryModel;
 
 // Parts coming into stock: the part's QUANT grows and each entry is logged
 // in ENTRADAPECAS with the texts as typed and the user.
-class TfrmEntradaPecas : public QWidget
+class TfrmEntradaPecas : public cash::ToolWindow
 {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     Ui::TfrmEntradaPecas *ui() const { return m_ui.get(); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,12 +1,14 @@
 #include "listgrid.h"
 
 #include "kalveo/db/formats.h"
+#include "common/guard.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -103,6 +105,17 @@ void centreOnActiveWindow(QWidget *window)
     QRect r = window->geometry();
     r.moveCenter(area.center());
     window->move(r.topLeft());
+}
+
+void ToolWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    common::guarded([&] {
+        if (event->spontaneous())
+            return;
+        centreOnActiveWindow(this);
+        FormShow();
+    });
 }
 
 } // namespace cash

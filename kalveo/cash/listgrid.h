@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include <initializer_list>
 
@@ -36,5 +37,16 @@ void selectCod(QTableView *grid, qint64 cod);
 // where the fonts need it), centred on the window that is active when shown.
 void setupToolWindow(QWidget *window, int width, int height);
 void centreOnActiveWindow(QWidget *window);
+
+// A window of this folder: each showing centres it and runs FormShow.
+class ToolWindow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    virtual void FormShow() = 0;
+};
 
 } // namespace cash

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QColor>
 #include <QLabel>
 #include <QString>
@@ -49,6 +50,20 @@ inline void click(QWidget *window, const QString &text)
     QAbstractButton *b = button(window, text);
     const QPoint at = b->inherits("QRadioButton") ? QPoint(6, b->height() / 2) : b->rect().center();
     QTest::mouseClick(b, Qt::LeftButton, {}, at);
+}
+
+// Shows a window through the main window's menu item reading `item`, active.
+template <typename W> W *openFromMenu(QWidget *main, const QString &item, W *&window)
+{
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text() == item && a->isEnabled())
+            a->trigger();
+    if (!window || !window->isVisible())
+        qFatal("the window did not come up");
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("the window did not become active");
+    return window;
 }
 
 // Replaces a box's text by typing, as a user who selects all first.

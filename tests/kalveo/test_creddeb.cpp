@@ -83,15 +83,7 @@ void TestCredDeb::cleanup()
 
 TfrmCredDeb *TestCredDeb::open()
 {
-    for (QAction *a : frmInicial->findChildren<QAction *>())
-        if (a->text() == caption)
-            a->trigger();
-    if (!frmCredDeb || !frmCredDeb->isVisible())
-        qFatal("the window did not come up");
-    frmCredDeb->activateWindow();
-    if (!QTest::qWaitForWindowActive(frmCredDeb))
-        qFatal("the window did not become active");
-    return frmCredDeb;
+    return screen::openFromMenu(frmInicial, caption, frmCredDeb);
 }
 
 void TestCredDeb::addClient(const QString &nome, double value, const QString &del)

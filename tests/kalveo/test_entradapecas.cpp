@@ -75,14 +75,7 @@ void TestEntradaPecas::cleanup()
 
 void TestEntradaPecas::open()
 {
-    for (QAction *a : frmInicial->findChildren<QAction *>())
-        if (a->text() == QStringLiteral("Entrada de Peças") && a->isEnabled())
-            a->trigger();
-    if (!frmEntradaPecas || !frmEntradaPecas->isVisible())
-        qFatal("the window did not come up");
-    frmEntradaPecas->activateWindow();
-    if (!QTest::qWaitForWindowActive(frmEntradaPecas))
-        qFatal("the window did not become active");
+    screen::openFromMenu(frmInicial, QStringLiteral("Entrada de Peças"), frmEntradaPecas);
 }
 
 void TestEntradaPecas::addPart(const QString &peca, int quant)
