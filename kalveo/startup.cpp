@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "kalveo/cash/creddeb.h"
+#include "kalveo/cash/entradapecas.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
@@ -37,6 +39,8 @@ const std::vector<Window> &firstWindows()
     static const std::vector<Window> list{
         window(frmInicial),
         window(frmErros),
+        window(frmCredDeb),
+        window(frmEntradaPecas),
     };
     return list;
 }

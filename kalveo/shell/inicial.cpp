@@ -2,6 +2,8 @@
 
 #include "ui_inicial.h"
 
+#include "kalveo/cash/creddeb.h"
+#include "kalveo/cash/entradapecas.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "kalveo/shell/Erros.h"
@@ -125,6 +127,10 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     common::connectGuarded(m_ui->AtualizarVerso1, &QAction::triggered, this, &TfrmInicial::AtualizarVerso1Click);
     common::connectGuarded(m_ui->menuLogoff, &QAction::triggered, this, &TfrmInicial::menuLogoffClick);
     common::connectGuarded(m_ui->menuSair, &QAction::triggered, this, &TfrmInicial::menuSairClick);
+    common::connectGuarded(m_ui->menuCreditosDebitos, &QAction::triggered, this,
+                           &TfrmInicial::menuCreditosDebitosClick);
+    common::connectGuarded(m_ui->btCredDeb, &QToolButton::clicked, this, &TfrmInicial::menuCreditosDebitosClick);
+    common::connectGuarded(m_ui->menuEntradadePecas, &QAction::triggered, this, &TfrmInicial::menuEntradadePecasClick);
 
     // The updater closes the running program through this channel.
     m_closeListener = new common::CloseListener(QStringLiteral("TfrmInicial"), this);
@@ -245,6 +251,20 @@ void TfrmInicial::btCalculadoraClick()
     m_calculadora->show();
     m_calculadora->raise();
     m_calculadora->activateWindow();
+}
+
+void TfrmInicial::menuCreditosDebitosClick()
+{
+    if (frmCredDeb)
+        frmCredDeb->show();
+}
+
+void TfrmInicial::menuEntradadePecasClick()
+{
+    if (!frmEntradaPecas)
+        return;
+    frmEntradaPecas->setWindowState(frmEntradaPecas->windowState() & ~Qt::WindowMinimized);
+    frmEntradaPecas->show();
 }
 
 void TfrmInicial::FotoErro(const QString &message)

@@ -45,6 +45,8 @@ public:
     void menuSairClick();
     void AtualizarVerso1Click();
     void btCalculadoraClick();
+    void menuCreditosDebitosClick();
+    void menuEntradadePecasClick();
 
     Ui::TfrmInicial *ui() const { return m_ui.get(); }
     Calculadora *calculadora() const { return m_calculadora; }

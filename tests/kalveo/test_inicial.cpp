@@ -388,11 +388,11 @@ void TestInicial::itemsEnabled_data()
     QTest::addColumn<bool>("enabled");
     // Items whose windows are not there yet stay disabled.
     for (const char *off :
-         {"menuClientes", "menuEntradadePecas", "menuCreditosDebitos", "menuRelaMov", "menuRelEntradaPecas",
-          "submenuUsuarios", "menuConfig", "menuSQL", "menuSobre", "menuAtendimentoOnline", "btClientes", "btOS",
-          "btCredDeb", "btRelaPagDebitos", "btRelaMovimento"})
+         {"menuClientes", "menuRelaMov", "menuRelEntradaPecas", "submenuUsuarios", "menuConfig", "menuSQL", "menuSobre",
+          "menuAtendimentoOnline", "btClientes", "btOS", "btRelaPagDebitos", "btRelaMovimento"})
         QTest::newRow(off) << QString::fromLatin1(off) << false;
-    for (const char *on : {"btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair"})
+    for (const char *on : {"btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair", "menuCreditosDebitos",
+                           "btCredDeb", "menuEntradadePecas"})
         QTest::newRow(on) << QString::fromLatin1(on) << true;
 }
 

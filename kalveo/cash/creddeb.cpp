@@ -1,0 +1,195 @@
+#include "creddeb.h"
+
+#include "ui_creddeb.h"
+
+#include "kalveo/cash/listgrid.h"
+#include "kalveo/db/formats.h"
+#include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
+#include "common/dialogs.h"
+#include "common/guard.h"
+#include "common/textcase.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QSqlQueryModel>
+
+#include <stdexcept>
+
+TfrmCredDeb *frmCredDeb = nullptr;
+
+namespace {
+const QString caption = QStringLiteral("Créditos / Débitos");
+const QString creditList = QStringLiteral("SELECT COD, NOME, MONETARIO FROM CLIENTES "
+                                          "WHERE (DEL='N') AND (CLIENTES.MONETARIO >= 0);");
+const QString debitList = QStringLiteral("SELECT COD, NOME, MONETARIO FROM CLIENTES "
+                                         "WHERE (DEL='N') AND (CLIENTES.MONETARIO < 0);");
+enum Column { colCod, colNome, colValor };
+
+// The amount box's number, decimal comma; an empty box or a lone sign is 0.
+double amountOf(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+} // namespace
+
+TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmCredDeb>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmCredDeb"));
+    common::forceUpperCase(m_ui->edBuscaCliente);
+    m_ui->edValorPago->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,2})?")), m_ui->edValorPago));
+    QFont bold = m_ui->edTotalDebitos->font();
+    bold.setBold(true);
+    m_ui->edTotalDebitos->setFont(bold);
+
+    m_clientes = new QSqlQueryModel(this);
+    m_ui->gridClientes->setModel(m_clientes);
+    m_ui->edBuscaCliente->installEventFilter(this);
+
+    common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmCredDeb::btNovoClick);
+    common::connectGuarded(m_ui->btCancelar, &QPushButton::clicked, this, &TfrmCredDeb::btCancelarClick);
+    common::connectGuarded(m_ui->btSair, &QPushButton::clicked, this, &TfrmCredDeb::btSairClick);
+    common::connectGuarded(m_ui->btConfirmar, &QPushButton::clicked, this, &TfrmCredDeb::btConfirmarClick);
+    common::connectGuarded(m_ui->rbCreditos, &QRadioButton::clicked, this, &TfrmCredDeb::rbCreditosClick);
+    common::connectGuarded(m_ui->rbDebitos, &QRadioButton::clicked, this, &TfrmCredDeb::rbDebitosClick);
+
+    cash::setupToolWindow(this, 443, 609);
+}
+
+TfrmCredDeb::~TfrmCredDeb()
+{
+    if (frmCredDeb == this)
+        frmCredDeb = nullptr;
+}
+
+void TfrmCredDeb::FormShow()
+{
+    m_ui->btNovo->click();
+}
+
+bool TfrmCredDeb::eventFilter(QObject *watched, QEvent *event)
+{
+    common::guarded([&] {
+        if (watched != m_ui->edBuscaCliente)
+            return;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+            // A new search starts from an empty box; the current row stays.
+            m_ui->edBuscaCliente->clear();
+            break;
+        case QEvent::KeyRelease:
+            cash::locate(m_ui->gridClientes, colNome, m_ui->edBuscaCliente->text());
+            break;
+        default:
+            break;
+        }
+    });
+    return cash::ToolWindow::eventFilter(watched, event);
+}
+
+void TfrmCredDeb::btNovoClick()
+{
+    m_ui->btConfirmar->setText(QStringLiteral("Confirmar Pagamento"));
+    m_ui->edBuscaCliente->clear();
+    m_ui->edValorPago->setText(QStringLiteral("0,00"));
+    m_ui->rbCreditos->setChecked(true);
+    openList(true);
+}
+
+void TfrmCredDeb::btCancelarClick()
+{
+    m_ui->btNovo->click();
+}
+
+void TfrmCredDeb::btSairClick()
+{
+    close();
+}
+
+void TfrmCredDeb::rbCreditosClick()
+{
+    openList(true);
+}
+
+void TfrmCredDeb::rbDebitosClick()
+{
+    openList(false);
+}
+
+void TfrmCredDeb::openList(bool credits)
+{
+    SomaCredDebTotal(credits ? QStringLiteral("CRED") : QStringLiteral("DEB"));
+    db::fill(*m_clientes, credits ? creditList : debitList);
+    cash::setupGrid(m_ui->gridClientes, 20, {{"Nome", 318}, {"Valor", 79, true}});
+    if (m_clientes->rowCount() > 0)
+        m_ui->gridClientes->selectRow(0);
+}
+
+void TfrmCredDeb::SomaCredDebTotal(const QString &kind)
+{
+    const bool credits = kind == QLatin1String("CRED");
+    const QString sql = QStringLiteral("SELECT SUM(CLIENTES.MONETARIO) TOTALCREDITO \nFROM CLIENTES\n") +
+                        (credits ? QStringLiteral("WHERE (DEL='N') AND (CLIENTES.MONETARIO > 0);")
+                                 : QStringLiteral("WHERE (DEL='N') AND (CLIENTES.MONETARIO < 0);"));
+    const QString colour = credits ? QStringLiteral("#a6caf0") : QStringLiteral("#ff8080");
+    m_ui->edTotalDebitos->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(colour));
+    m_ui->edTotalDebitos->setText(fmt::amount(db::scalar(sql).toDouble()));
+}
+
+void TfrmCredDeb::btConfirmarClick()
+{
+    // The operation needs a chosen client; with an empty list there is none.
+    const qint64 cod = cash::currentCod(m_ui->gridClientes);
+    if (cod == 0)
+        return;
+    const int row = m_ui->gridClientes->currentIndex().row();
+    const QString nome = m_clientes->index(row, colNome).data().toString();
+    const bool credit = m_ui->rbCreditar->isChecked();
+    const QString question = credit ? QStringLiteral("Deseja Relizar o Crédito para o Cliente ")
+                                    : QStringLiteral("Deseja Débitar do Cliente ");
+    if (!Dialogs::question(this, caption, question + nome + QStringLiteral("?")))
+        return;
+
+    const double amount = amountOf(m_ui->edValorPago->text());
+    // 0.0 - x: a debit of nothing is logged as 0, not -0.
+    const double moved = credit ? amount : 0.0 - amount;
+    QString forma = QStringLiteral("DINHEIRO");
+    if (m_ui->rbCheque->isChecked())
+        forma = QStringLiteral("CHEQUE");
+    else if (m_ui->rbCartao->isChecked())
+        forma = QStringLiteral("CARTÃO");
+
+    // Relative to the balance as it is now, and logged in the same step: a
+    // payment or another station in between is kept, and no balance moves
+    // without its log row.
+    db::Transaction t;
+    db::exec(QStringLiteral("UPDATE CLIENTES SET MONETARIO = MONETARIO + :V WHERE COD = :COD"),
+             {{"V", moved}, {"COD", cod}});
+    const QVariant rest =
+        db::scalar(QStringLiteral("SELECT MONETARIO FROM CLIENTES WHERE COD = :COD FOR UPDATE"), {{"COD", cod}});
+    if (!rest.isValid())
+        throw std::runtime_error("O cliente escolhido não existe mais no banco de dados.");
+    const QDateTime now = QDateTime::currentDateTime();
+    db::insert(QStringLiteral("MOVIMENTOCREDDEB"),
+               {{"CODCLI", cod},
+                {"TIPO", credit ? QStringLiteral("CRÉDITO") : QStringLiteral("DÉBITO")},
+                {"FORMA", forma},
+                {"VALORPAGO", moved},
+                {"VALORREST", rest.toDouble()},
+                {"DATAPAG", now.date()},
+                {"HORAPAG", now.time()},
+                {"USUARIO", Session::instance().login()}});
+    t.commit();
+
+    Dialogs::information(this, caption, QStringLiteral("Operação realizada com sucesso!"));
+    btNovoClick();
+}

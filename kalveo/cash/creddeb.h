@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kalveo/cash/listgrid.h"
+
+#include <memory>
+
+namespace Ui {
+class TfrmCredDeb;
+}
+class QSqlQueryModel;
+
+// Credits and debits on the clients' running balances, each one logged in
+// MOVIMENTOCREDDEB with the user, the date and the time.
+class TfrmCredDeb : public cash::ToolWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmCredDeb(QWidget *parent = nullptr);
+    ~TfrmCredDeb() override;
+
+    void btNovoClick();
+    void btCancelarClick();
+    void btSairClick();
+    void rbCreditosClick();
+    void rbDebitosClick();
+    void btConfirmarClick();
+    // Fills the total box with the sum of the credits ("CRED") or debits ("DEB").
+    void SomaCredDebTotal(const QString &kind);
+
+    Ui::TfrmCredDeb *ui() const { return m_ui.get(); }
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openList(bool credits);
+    std::unique_ptr<Ui::TfrmCredDeb> m_ui;
+    QSqlQueryModel *m_clientes = nullptr;
+};
+
+extern TfrmCredDeb *frmCredDeb;

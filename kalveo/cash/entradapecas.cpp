@@ -1,0 +1,161 @@
+#include "entradapecas.h"
+
+#include "ui_entradapecas.h"
+
+#include "kalveo/cash/listgrid.h"
+#include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
+#include "common/dialogs.h"
+#include "common/guard.h"
+#include "common/textcase.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QSqlQueryModel>
+
+#include <stdexcept>
+
+TfrmEntradaPecas *frmEntradaPecas = nullptr;
+
+namespace {
+enum Column { colCod, colPeca, colQuant };
+
+// "dd/mm/yyyy" as the box holds it; an invalid QDate when it is none.
+QDate dateOf(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*/(\\d{4})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+} // namespace
+
+TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent)
+    : cash::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmEntradaPecas>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmEntradaPecas"));
+    common::forceUpperCase(m_ui->edBuscarNome);
+    // "!99/99/0000" and "!90:00": day, month and the first hour place may stay
+    // blank, the rest must be digits (Qt's 0 is an optional digit, 9 a required one).
+    m_ui->edData->setInputMask(QStringLiteral("00/00/9999;_"));
+    m_ui->edHora->setInputMask(QStringLiteral("09:99;_"));
+
+    m_pecas = new QSqlQueryModel(this);
+    m_ui->grdServicos->setModel(m_pecas);
+    m_ui->edBuscarNome->installEventFilter(this);
+
+    common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmEntradaPecas::btNovoClick);
+    common::connectGuarded(m_ui->btSair, &QPushButton::clicked, this, &TfrmEntradaPecas::btSairClick);
+    common::connectGuarded(m_ui->btCadCli, &QPushButton::clicked, this, &TfrmEntradaPecas::btCadCliClick);
+
+    cash::setupToolWindow(this, 433, 367);
+}
+
+TfrmEntradaPecas::~TfrmEntradaPecas()
+{
+    if (frmEntradaPecas == this)
+        frmEntradaPecas = nullptr;
+}
+
+void TfrmEntradaPecas::FormShow()
+{
+    m_ui->btNovo->click();
+}
+
+bool TfrmEntradaPecas::eventFilter(QObject *watched, QEvent *event)
+{
+    common::guarded([&] {
+        if (watched == m_ui->edBuscarNome && event->type() == QEvent::KeyRelease)
+            cash::locate(m_ui->grdServicos, colPeca, m_ui->edBuscarNome->text());
+    });
+    return cash::ToolWindow::eventFilter(watched, event);
+}
+
+void TfrmEntradaPecas::openList()
+{
+    db::fill(*m_pecas, QStringLiteral("select COD, PECA, QUANT from pecas where DEL='N';"));
+    cash::setupGrid(m_ui->grdServicos, 10, {{"Peça", 227}, {"Quant.", 55}});
+}
+
+void TfrmEntradaPecas::btNovoClick()
+{
+    openList();
+    if (m_pecas->rowCount() > 0)
+        m_ui->grdServicos->selectRow(0);
+    m_ui->edBuscarNome->clear();
+    m_ui->edQuant->clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_ui->edData->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
+    m_ui->edHora->setText(now.time().toString(QStringLiteral("HH:mm")));
+}
+
+void TfrmEntradaPecas::btSairClick()
+{
+    close();
+}
+
+bool TfrmEntradaPecas::refused(QDate &date, int &quant)
+{
+    const QString quantText = m_ui->edQuant->text();
+    if (quantText.isEmpty()) {
+        Dialogs::plain(this, QStringLiteral("Por favor inserir uma quantidade para o produto!"));
+        return true;
+    }
+    date = dateOf(m_ui->edData->text());
+    if (!date.isValid()) {
+        Dialogs::plain(this, QStringLiteral("'%1' não é uma data válida!").arg(m_ui->edData->displayText()));
+        m_ui->edData->setFocus();
+        return true;
+    }
+    if (date > QDate::currentDate()) {
+        Dialogs::plain(this, QStringLiteral("A data de entrada deve ser Igual ou Menor do que a data Atual!"));
+        return true;
+    }
+    // A whole number, signed, blanks around it allowed; checked before any
+    // question, so that nothing is asked for an entry that cannot be made.
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    bool ok = whole.match(quantText).hasMatch();
+    quant = ok ? quantText.trimmed().toInt(&ok) : 0;
+    if (!ok) {
+        Dialogs::plain(this, QStringLiteral("'%1' não é um número inteiro válido!").arg(quantText));
+        m_ui->edQuant->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void TfrmEntradaPecas::btCadCliClick()
+{
+    // The entry needs a chosen part; with an empty list there is none.
+    const qint64 cod = cash::currentCod(m_ui->grdServicos);
+    if (cod == 0)
+        return;
+    QDate date;
+    int quant = 0;
+    if (refused(date, quant))
+        return;
+    if (!Dialogs::confirm(this, QStringLiteral("Deseja Confirmar a Inclusão?")))
+        return;
+
+    // Relative to the stock as it is now, and logged in the same step: an
+    // order or another station in between is kept, and no stock moves
+    // without its log row.
+    db::Transaction t;
+    db::exec(QStringLiteral("update pecas set QUANT = QUANT + :Q where COD = :COD"), {{"Q", quant}, {"COD", cod}});
+    if (!db::scalar(QStringLiteral("select COD from pecas where COD = :COD"), {{"COD", cod}}).isValid())
+        throw std::runtime_error("A peça escolhida não existe mais no banco de dados.");
+    db::insert(QStringLiteral("ENTRADAPECAS"), {{"CODPECA", cod},
+                                                {"QUANT", m_ui->edQuant->text()},
+                                                {"HORA", m_ui->edHora->text()},
+                                                {"DATA", date},
+                                                {"USUARIO", Session::instance().login()}});
+    t.commit();
+
+    openList();
+    cash::selectCod(m_ui->grdServicos, cod);
+    Dialogs::plain(this, QStringLiteral("Entrada da Peça Realizada com Sucesso!"));
+    btNovoClick();
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <QTableView>
+#include <QWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "fixture.h"
+#include "support/testdb.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// Finds the controls of a window by the words on its screen, as a user does.
+namespace screen {
+
+// The control that the label reading `text` names (its buddy), or whose
+// accessible name is `text`.
+template <typename T = QWidget> T *field(QWidget *window, const QString &text)
+{
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->text() == text && l->buddy())
+            if (T *w = qobject_cast<T *>(l->buddy()))
+                return w;
+    for (T *w : window->findChildren<T *>())
+        if (w->accessibleName() == text)
+            return w;
+    qFatal("no control labelled %s", qPrintable(text));
+}
+
+// The button (push or radio) whose caption reads `text`.
+inline QAbstractButton *button(QWidget *window, const QString &text)
+{
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->text() == text || b->accessibleName() == text)
+            return b;
+    qFatal("no button %s", qPrintable(text));
+}
+
+// Radio buttons answer only on their circle and caption, at the left.
+inline void click(QWidget *window, const QString &text)
+{
+    QAbstractButton *b = button(window, text);
+    const QPoint at = b->inherits("QRadioButton") ? QPoint(6, b->height() / 2) : b->rect().center();
+    QTest::mouseClick(b, Qt::LeftButton, {}, at);
+}
+
+// Shows a window through the main window's menu item reading `item`, active.
+template <typename W> W *openFromMenu(QWidget *main, const QString &item, W *&window)
+{
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text() == item && a->isEnabled())
+            a->trigger();
+    if (!window || !window->isVisible())
+        qFatal("the window did not come up");
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("the window did not become active");
+    return window;
+}
+
+// Replaces a box's text by typing, as a user who selects all first.
+inline void retype(QWidget *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeText(box, text);
+}
+
+// The texts of one column of a grid, in list order.
+inline QStringList column(const QTableView *grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, col).data().toString();
+    return out;
+}
+
+// The text of `col` in the grid's current row.
+inline QString current(const QTableView *grid, int col)
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? grid->model()->index(i.row(), col).data().toString() : QString();
+}
+
+// The colour a box is painted with, beside its text.
+inline QColor background(QWidget *box)
+{
+    return box->grab().toImage().pixelColor(6, box->height() / 2);
+}
+
+// Runs `round` on a thread of its own, over a connection of its own to
+// `database`, until `main` has run on the calling thread; returns the rounds.
+template <typename Main>
+int race(const QString &database, const std::function<void(QSqlDatabase &)> &round, Main &&main)
+{
+    std::atomic<bool> stop{false};
+    int rounds = 0;
+    std::thread t([&] {
+        const QString name = QStringLiteral("racer");
+        {
+            QSqlDatabase d = testdb::connect(name, database);
+            while (!stop.load()) {
+                round(d);
+                ++rounds;
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    main();
+    stop = true;
+    t.join();
+    return rounds;
+}
+
+} // namespace screen
