@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "kalveo/orders/Pagamento.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
@@ -37,6 +38,7 @@ const std::vector<Window> &firstWindows()
     static const std::vector<Window> list{
         window(frmInicial),
         window(frmErros),
+        window(frmPagamento),
     };
     return list;
 }
