@@ -2,6 +2,7 @@
 
 #include "kalveo/cash/creddeb.h"
 #include "kalveo/cash/entradapecas.h"
+#include "kalveo/orders/Pagamento.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
@@ -39,6 +40,7 @@ const std::vector<Window> &firstWindows()
     static const std::vector<Window> list{
         window(frmInicial),
         window(frmErros),
+        window(frmPagamento),
         window(frmCredDeb),
         window(frmEntradaPecas),
     };

@@ -1,0 +1,227 @@
+#include "Pagamento.h"
+
+#include "ui_Pagamento.h"
+
+#include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
+#include "common/dialogs.h"
+#include "common/guard.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTime>
+
+#include <cmath>
+
+TfrmPagamento *frmPagamento = nullptr;
+
+namespace {
+bool &scriptedMode()
+{
+    static bool on = false;
+    return on;
+}
+
+QList<TfrmPagamento::Mostrado> &shownLog()
+{
+    static QList<TfrmPagamento::Mostrado> log;
+    return log;
+}
+
+double centavos(double v)
+{
+    return std::round(v * 100) / 100;
+}
+} // namespace
+
+TfrmPagamento::TfrmPagamento(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TfrmPagamento>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmPagamento"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    // The given client area, grown only where the fonts need more room.
+    resize(347, 348);
+    setFixedSize(size().expandedTo(minimumSizeHint()));
+    m_ui->edQuantTotal->setText(QStringLiteral("0"));
+    // Tab goes only through what takes typing and choosing.
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (e->isReadOnly())
+            e->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    common::connectGuarded(m_ui->edDesconto, &QLineEdit::textChanged, this, &TfrmPagamento::edDescontoChange);
+    common::connectGuarded(m_ui->btConfirmar, &QPushButton::clicked, this, &TfrmPagamento::btConfirmarClick);
+    common::connectGuarded(m_ui->btCancelarPag, &QPushButton::clicked, this, &TfrmPagamento::btCancelarPagClick);
+    common::connectGuarded(this, &QDialog::finished, this, &TfrmPagamento::FormClose);
+}
+
+TfrmPagamento::~TfrmPagamento()
+{
+    if (frmPagamento == this)
+        frmPagamento = nullptr;
+}
+
+void TfrmPagamento::preencher(const DadosPagamento &d)
+{
+    setWindowTitle(QStringLiteral("(") + d.nome.left(7) + QStringLiteral(")-Info. de Pagamento"));
+    m_ui->edFone->setText(d.fone);
+    m_ui->edMonetario->setValue(d.monetario);
+    m_ui->edCodCli->setText(QString::number(d.codCli));
+    m_ui->edNomeCliente->setText(d.nome);
+    m_ui->edQuantPecas->setText(QString::number(d.quantPecas));
+    m_ui->edQuantServ->setText(QString::number(d.quantServ));
+    m_ui->edValorPecas->setValue(d.valorPecas);
+    m_ui->edValorServ->setValue(d.valorServ);
+    m_codOS = d.codOS;
+    m_ui->edValorTotal->setValue(m_ui->edValorServ->value() + m_ui->edValorPecas->value());
+
+    // The proposal follows the order, not what an earlier, cancelled payment
+    // left in the discount box.
+    {
+        const QSignalBlocker quiet(m_ui->edDesconto);
+        m_ui->edDesconto->setValue(d.desconto);
+    }
+    if (m_ui->edDesconto->value() == 0) {
+        const double T = m_ui->edValorTotal->value(), M = m_ui->edMonetario->value();
+        m_ui->edValorPago->setValue(T <= M ? 0 : T - M);
+    } else {
+        edDescontoChange();
+    }
+    show();
+}
+
+bool TfrmPagamento::pagar(int codOS)
+{
+    const std::optional<DadosPagamento> d = lerDadosPagamento(codOS);
+    if (!d)
+        return false;
+    preencher(*d);
+    return true;
+}
+
+void TfrmPagamento::setDesconto(double value)
+{
+    m_ui->edDesconto->setValue(value);
+}
+
+void TfrmPagamento::edDescontoChange()
+{
+    const double T = m_ui->edValorTotal->value(), M = m_ui->edMonetario->value();
+    if (m_ui->edDesconto->value() <= T) {
+        m_ui->edValorPago->setValue(T - m_ui->edDesconto->value() - M);
+    } else {
+        m_ui->edDesconto->setValue(0);
+        m_ui->edValorPago->setValue(T - M);
+    }
+}
+
+// One transaction: the order is closed only while still open, and the balance
+// moves relative to what the server holds now. The new balance is always the
+// old one + paid - (total - discount).
+bool TfrmPagamento::fecharOS()
+{
+    const double T = m_ui->edValorTotal->value(), D = m_ui->edDesconto->value();
+    const double P = m_ui->edValorPago->value(), M = m_ui->edMonetario->value();
+    QVariant operacao{QMetaType::fromType<QString>()};
+    if (P > T)
+        operacao = QStringLiteral("CREDITO");
+    else if ((T > P && T > D) || T <= M || M > 0)
+        operacao = QStringLiteral("DEBITO");
+
+    const QString modo = m_ui->rbAvista->isChecked()      ? QStringLiteral("AVISTA")
+                         : m_ui->rbQuinzenal->isChecked() ? QStringLiteral("QUIZENAL")
+                                                          : QStringLiteral("MENSAL");
+    const QString forma = m_ui->rbDinheiro->isChecked() ? QStringLiteral("DINHEIRO")
+                          : m_ui->rbTicket->isChecked() ? QStringLiteral("TICKET")
+                          : m_ui->rbCheque->isChecked() ? QStringLiteral("CHEQUE")
+                                                        : QStringLiteral("CARTÃO");
+
+    db::Transaction t;
+    const QSqlQuery os = db::exec(
+        QStringLiteral("update OS set MODOPAG = :MODOPAG, FORMA = :FORMA, OPERACAO = coalesce(:OPERACAO, OPERACAO), "
+                       "ABERTO = 'N', VALORPECA = :VALORPECA, VALORSERV = :VALORSERV, DESCONTO = :DESCONTO, "
+                       "VALORPAGO = :VALORPAGO, USUARIO = :USUARIO, DATASAIDA = :DATASAIDA, HORASAIDA = :HORASAIDA "
+                       "where COD = :COD and ABERTO = 'S'"),
+        {{"MODOPAG", modo},
+         {"FORMA", forma},
+         {"OPERACAO", operacao},
+         {"VALORPECA", m_ui->edValorPecas->value()},
+         {"VALORSERV", m_ui->edValorServ->value()},
+         {"DESCONTO", D},
+         {"VALORPAGO", P},
+         {"USUARIO", db::fit(QStringLiteral("OS"), QStringLiteral("USUARIO"), Session::instance().login())},
+         {"DATASAIDA", QDate::currentDate()},
+         {"HORASAIDA", QTime::currentTime()},
+         {"COD", m_codOS}});
+    if (os.numRowsAffected() != 1)
+        return false;
+    db::exec(QStringLiteral("update CLIENTES inner join OS on (OS.CODCLI = CLIENTES.COD) "
+                            "set CLIENTES.MONETARIO = CLIENTES.MONETARIO + :DIFERENCA where OS.COD = :COD"),
+             {{"DIFERENCA", centavos(P - (T - D))}, {"COD", m_codOS}});
+    t.commit();
+    return true;
+}
+
+void TfrmPagamento::btConfirmarClick()
+{
+    if (!fecharOS()) {
+        // Closed meanwhile, here or at another station: nothing moves twice.
+        Dialogs::warning(this, finalizar::caption, finalizar::jaFinalizada);
+        close();
+        return;
+    }
+    imprimir();
+    emit pagamentoConfirmado(m_codOS);
+    close();
+    Dialogs::information(this, finalizar::caption, finalizar::sucesso);
+}
+
+// The order is closed already: a printer fault is told, the closing goes on.
+void TfrmPagamento::imprimir()
+{
+    if (m_ui->cbImprimirRecibo->isChecked() && m_imprimir)
+        common::guarded([&] { m_imprimir(m_codOS); });
+}
+
+void TfrmPagamento::btCancelarPagClick()
+{
+    close();
+}
+
+void TfrmPagamento::FormClose()
+{
+    emit fechada();
+}
+
+void TfrmPagamento::showEvent(QShowEvent *event)
+{
+    common::guarded([&] {
+        QWidget *over = QApplication::activeWindow();
+        const QRect area = over && over != this               ? over->frameGeometry()
+                           : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                              : QRect();
+        if (area.isValid())
+            move(area.center() - rect().center());
+        if (scriptedMode())
+            shownLog().append({windowTitle(), m_codOS, m_ui->edValorTotal->text(), m_ui->edDesconto->text(),
+                               m_ui->edValorPago->text(), m_ui->edMonetario->text()});
+    });
+    QDialog::showEvent(event);
+}
+
+void TfrmPagamento::setScripted(bool on)
+{
+    scriptedMode() = on;
+    shownLog().clear();
+}
+
+QList<TfrmPagamento::Mostrado> TfrmPagamento::takeShown()
+{
+    QList<Mostrado> out;
+    out.swap(shownLog());
+    return out;
+}

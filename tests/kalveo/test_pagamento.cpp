@@ -1,0 +1,499 @@
+#include "fixture.h"
+#include "pagamentohelpers.h"
+
+#include "kalveo/db/session.h"
+#include "kalveo/orders/DecimalEdit.h"
+#include "kalveo/orders/FinalizarOS.h"
+#include "kalveo/orders/Pagamento.h"
+#include "kalveo/shell/application.h"
+#include "kalveo/startup.h"
+#include "common/dialogs.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace pagamento;
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString valores = QStringLiteral("Total de Valores");
+} // namespace
+
+class TestPagamento : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void createdAtStartup();
+    void textsFitInGivenSize();
+    void filledFromOrder();
+    void numberBox_data();
+    void numberBox();
+    void payment_data();
+    void payment();
+    void proposalIgnoresCancelledDiscount_data();
+    void proposalIgnoresCancelledDiscount();
+    void closingLeavesOrderOpen_data();
+    void closingLeavesOrderOpen();
+    void closedOrderMovesNothing_data();
+    void closedOrderMovesNothing();
+    void balanceMovedElsewhereIsKept();
+    void printHook_data();
+    void printHook();
+    void printerFaultStillClosesOrder();
+    void choicesKeepState_data();
+    void choicesKeepState();
+
+private:
+    QLineEdit *box(const QString &rotulo) { return caixa(frmPagamento, valores, rotulo); }
+    void click(const QString &texto) { clicar(botao(frmPagamento, texto)); }
+    QVariant os(const char *coluna, int cod)
+    {
+        return f->scalar(QStringLiteral("select %1 from OS where COD = ?").arg(QLatin1String(coluna)), {cod});
+    }
+    double saldo(int cli)
+    {
+        return f->scalar(QStringLiteral("select MONETARIO from CLIENTES where COD = ?"), {cli}).toDouble();
+    }
+    // Confirms and checks the window went with the success message.
+    void confirmar();
+
+    std::unique_ptr<KalveoFixture> f;
+};
+
+void TestPagamento::init()
+{
+    f = std::make_unique<KalveoFixture>();
+    f->openBanco();
+    Session::instance().setUser(1, QString::fromLatin1(KalveoFixture::login));
+    TfrmPagamento::setScripted(true);
+    frmPagamento = new TfrmPagamento;
+}
+
+void TestPagamento::cleanup()
+{
+    delete frmPagamento;
+    frmPagamento = nullptr;
+    TfrmPagamento::setScripted(false);
+    Dialogs::takeShown();
+    f.reset();
+    KALVEO_VERIFY_DIALOGS();
+}
+
+void TestPagamento::confirmar()
+{
+    click(QStringLiteral("Confirmar"));
+    QVERIFY(!frmPagamento->isVisible());
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Information);
+    QCOMPARE(shown[0].caption, QStringLiteral("Finalizar Ordem de Serviço"));
+    QCOMPARE(shown[0].text, QStringLiteral("Ordem de Serviço Finalizada com Sucesso!"));
+}
+
+void TestPagamento::createdAtStartup()
+{
+    delete frmPagamento;
+    frmPagamento = nullptr;
+    QVERIFY(f->startAndLogin());
+    QVERIFY(frmPagamento);
+    QVERIFY(!frmPagamento->isVisible());
+    QCOMPARE(frmPagamento->windowTitle(), QStringLiteral("Informações de Pagamento"));
+    QVERIFY(botao(frmPagamento, QStringLiteral("À Vista"))->isChecked());
+    QVERIFY(botao(frmPagamento, QStringLiteral("Dinheiro"))->isChecked());
+    QVERIFY(!botao(frmPagamento, QStringLiteral("Imprimir Recibo"))->isChecked());
+    destroyKalveoWindows();
+    QVERIFY(!frmPagamento);
+}
+
+void TestPagamento::textsFitInGivenSize()
+{
+    const int cod = ordem(*f, cliente(*f, -9999.99, QStringLiteral("JOÃO DA SILVA SAUÁ")), 4999.99, 4999.99);
+    QVERIFY(frmPagamento->pagar(cod));
+    QVERIFY(frmPagamento->width() >= 347);
+    QVERIFY(frmPagamento->height() >= 348);
+    for (QWidget *w : frmPagamento->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            text = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            text = e->text();
+        else
+            continue;
+        bool fits = w->width() >= w->sizeHint().width() && w->height() >= w->sizeHint().height();
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            const int room = e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 6;
+            fits = e->fontMetrics().horizontalAdvance(text) <= room;
+        }
+        QVERIFY2(fits, qPrintable(QStringLiteral("\"%1\" is clipped").arg(text)));
+    }
+}
+
+void TestPagamento::filledFromOrder()
+{
+    const int cli = cliente(*f, 1234.5);
+    const int cod = ordem(*f, cli, 30, 40);
+    // A second part line, and lines of a deleted part and service, which are neither counted nor summed.
+    f->exec(QStringLiteral("insert into DETPECAS (CODOS, CODPECA, QUANT, PRECOPECA) values (?, 1, 1, 30)"), {cod});
+    f->exec(QStringLiteral("insert into PECAS (PECA, PRECO, DEL) values ('VELHA', 999, 'S')"));
+    f->exec(QStringLiteral("insert into DETPECAS (CODOS, CODPECA, QUANT, PRECOPECA) values (?, 2, 1, 999)"), {cod});
+    f->exec(QStringLiteral("insert into SERVICOS (SERVICO, MAOOBRA, DEL) values ('VELHO', 999, 'S')"));
+    f->exec(QStringLiteral("insert into DETSERVICOS (CODOS, CODSERV) values (?, 2)"), {cod});
+    QCOMPARE(frmPagamento->windowTitle(), QStringLiteral("Informações de Pagamento"));
+
+    QVERIFY(frmPagamento->pagar(cod));
+    QVERIFY(frmPagamento->isVisible());
+    QCOMPARE(frmPagamento->windowTitle(), QStringLiteral("(ABCDEFG)-Info. de Pagamento"));
+    const QString cliGroup = QStringLiteral("Detalhes do Cliente");
+    QCOMPARE(caixa(frmPagamento, cliGroup, QStringLiteral("Cód. Cliente:"))->text(), QString::number(cli));
+    QCOMPARE(caixa(frmPagamento, cliGroup, QStringLiteral("Fone:"))->text(), QStringLiteral("3333-4444"));
+    QCOMPARE(caixa(frmPagamento, cliGroup, QStringLiteral("Cliente:"))->text(), QStringLiteral("ABCDEFGHIJ"));
+    const QString pecas = QStringLiteral("Total de Peças"), servicos = QStringLiteral("Total de Serviços");
+    QCOMPARE(caixa(frmPagamento, pecas, QStringLiteral("Quantidade:"))->text(), QStringLiteral("2"));
+    QCOMPARE(caixa(frmPagamento, pecas, QStringLiteral("Valor a Pagar:"))->text(), QStringLiteral("60,00"));
+    QCOMPARE(caixa(frmPagamento, servicos, QStringLiteral("Quantidade:"))->text(), QStringLiteral("1"));
+    QCOMPARE(caixa(frmPagamento, servicos, QStringLiteral("Valor a Pagar:"))->text(), QStringLiteral("40,00"));
+    QCOMPARE(box(QStringLiteral("Quantidade:"))->text(), QStringLiteral("0"));
+    QCOMPARE(box(QStringLiteral("Valor a Pagar:"))->text(), QStringLiteral("100,00"));
+    QCOMPARE(box(QStringLiteral("Saldo Crédito:"))->text(), QStringLiteral("1234,50"));
+    QCOMPARE(box(QStringLiteral("Desconto:"))->text(), QStringLiteral("0,00"));
+    QCOMPARE(box(QStringLiteral("Valor Pago:"))->text(), QStringLiteral("0,00"));
+    // Only the discount and the paid amount take typing.
+    for (QLineEdit *e : frmPagamento->findChildren<QLineEdit *>()) {
+        const bool typed = e == box(QStringLiteral("Desconto:")) || e == box(QStringLiteral("Valor Pago:"));
+        QCOMPARE(e->isReadOnly(), !typed);
+    }
+
+    const QList<TfrmPagamento::Mostrado> shown = TfrmPagamento::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QStringLiteral("(ABCDEFG)-Info. de Pagamento"));
+    QCOMPARE(shown[0].codOS, cod);
+    QCOMPARE(shown[0].valorTotal, QStringLiteral("100,00"));
+
+    // A closed or missing order is not shown.
+    frmPagamento->hide();
+    f->exec(QStringLiteral("update OS set ABERTO = 'N' where COD = ?"), {cod});
+    QVERIFY(!frmPagamento->pagar(cod));
+    QVERIFY(!frmPagamento->pagar(cod + 100));
+    QVERIFY(!frmPagamento->isVisible());
+    QVERIFY(TfrmPagamento::takeShown().isEmpty());
+}
+
+void TestPagamento::numberBox_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QString>("pago");
+    // Balance 0, total 100: the paid amount follows the discount typed.
+    QTest::newRow("virgula") << u"12,5"_s << u"12,5"_s << u"87,50"_s;
+    QTest::newRow("ponto vira virgula") << u"12.5"_s << u"12,5"_s << u"87,50"_s;
+    QTest::newRow("letras recusadas") << u"1a2b"_s << u"12"_s << u"88,00"_s;
+    QTest::newRow("duas casas") << u"1,239"_s << u"1,23"_s << u"98,77"_s;
+    QTest::newRow("so sinal") << u"-"_s << u"-"_s << u"100,00"_s;
+    QTest::newRow("negativo") << u"-5"_s << u"-5"_s << u"105,00"_s;
+}
+
+void TestPagamento::numberBox()
+{
+    QVERIFY(frmPagamento->pagar(ordem(*f, cliente(*f, 0), 60, 40)));
+    digitar(box(QStringLiteral("Desconto:")), QString());
+    QFETCH(QString, digitado);
+    QTest::keyClicks(box(QStringLiteral("Desconto:")), digitado);
+    QTEST(box(QStringLiteral("Desconto:"))->text(), "mostrado");
+    QTEST(box(QStringLiteral("Valor Pago:"))->text(), "pago");
+    // A text the program sets is read as a number, thousands points ignored.
+    auto *pago = qobject_cast<DecimalEdit *>(box(QStringLiteral("Valor Pago:")));
+    pago->setValueText(QStringLiteral("1.234,5"));
+    QCOMPARE(pago->text(), QStringLiteral("1234,50"));
+    QCOMPARE(pago->value(), 1234.5);
+}
+
+void TestPagamento::payment_data()
+{
+    QTest::addColumn<double>("saldoAntes");
+    QTest::addColumn<double>("desconto");
+    // Typing in order, "desconto=10" or "pago=60".
+    QTest::addColumn<QStringList>("digitado");
+    QTest::addColumn<QString>("proposto");
+    QTest::addColumn<double>("descontoFinal");
+    QTest::addColumn<double>("pago");
+    QTest::addColumn<double>("saldoDepois");
+    QTest::addColumn<QString>("operacao");
+
+    // The total is 100 (parts 60, services 40) in every row.
+    const QString debito = QStringLiteral("DEBITO"), credito = QStringLiteral("CREDITO");
+    QTest::newRow("saldo 0") << 0.0 << 0.0 << QStringList() << u"100,00"_s << 0.0 << 100.0 << 0.0 << QString();
+    QTest::newRow("saldo 150") << 150.0 << 0.0 << QStringList() << u"0,00"_s << 0.0 << 0.0 << 50.0 << debito;
+    QTest::newRow("saldo 150, desconto 10")
+        << 150.0 << 10.0 << QStringList() << u"-60,00"_s << 10.0 << -60.0 << 0.0 << debito;
+    QTest::newRow("saldo 30") << 30.0 << 0.0 << QStringList() << u"70,00"_s << 0.0 << 70.0 << 0.0 << debito;
+    QTest::newRow("saldo -20") << -20.0 << 0.0 << QStringList() << u"120,00"_s << 0.0 << 120.0 << 0.0 << credito;
+    // Mended: the discount counts, so paying what is asked leaves nothing owed (not -10).
+    QTest::newRow("saldo -20, desconto 10 (corrigido)")
+        << -20.0 << 10.0 << QStringList() << u"110,00"_s << 10.0 << 110.0 << 0.0 << credito;
+    QTest::newRow("saldo 0, paga 60") << 0.0 << 0.0 << QStringList{u"pago=60"_s} << u"100,00"_s << 0.0 << 60.0 << -40.0
+                                      << debito;
+    QTest::newRow("saldo 0, paga 120") << 0.0 << 0.0 << QStringList{u"pago=120"_s} << u"100,00"_s << 0.0 << 120.0
+                                       << 20.0 << credito;
+    QTest::newRow("saldo 0, desconto digitado 100")
+        << 0.0 << 0.0 << QStringList{u"desconto=100"_s} << u"100,00"_s << 100.0 << 0.0 << 0.0 << QString();
+    QTest::newRow("desconto maior que o total volta a 0")
+        << 30.0 << 0.0 << QStringList{u"desconto=150"_s} << u"70,00"_s << 0.0 << 70.0 << 0.0 << debito;
+    QTest::newRow("desconto depois do pago substitui o pago")
+        << 0.0 << 0.0 << QStringList{u"pago=50"_s, u"desconto=20"_s} << u"100,00"_s << 20.0 << 80.0 << 0.0 << debito;
+    QTest::newRow("pago vazio conta 0") << 0.0 << 0.0 << QStringList{u"pago="_s} << u"100,00"_s << 0.0 << 0.0 << -100.0
+                                        << debito;
+    QTest::newRow("pago so sinal conta 0")
+        << 0.0 << 0.0 << QStringList{u"pago=-"_s} << u"100,00"_s << 0.0 << 0.0 << -100.0 << debito;
+    // Mended: a credit of 150 and 100 paid in cash leaves the credit whole (not 50).
+    QTest::newRow("saldo 150, paga 100 (corrigido)")
+        << 150.0 << 0.0 << QStringList{u"pago=100"_s} << u"0,00"_s << 0.0 << 100.0 << 150.0 << debito;
+    // Mended: 100 paid for 90 due is 10 of credit (not nothing).
+    QTest::newRow("saldo 0, desconto 10, paga 100 (corrigido)")
+        << 0.0 << 10.0 << QStringList{u"pago=100"_s} << u"90,00"_s << 10.0 << 100.0 << 10.0 << QString();
+}
+
+void TestPagamento::payment()
+{
+    QFETCH(double, saldoAntes);
+    QFETCH(double, desconto);
+    QFETCH(QStringList, digitado);
+    QFETCH(QString, proposto);
+    const int cli = cliente(*f, saldoAntes);
+    const int cod = ordem(*f, cli, 60, 40, desconto);
+    QSignalSpy confirmado(frmPagamento, &TfrmPagamento::pagamentoConfirmado);
+    QSignalSpy fechada(frmPagamento, &TfrmPagamento::fechada);
+
+    QVERIFY(frmPagamento->pagar(cod));
+    QCOMPARE(box(QStringLiteral("Valor Pago:"))->text(), proposto);
+    for (const QString &step : digitado) {
+        const QStringList parts = step.split(QLatin1Char('='));
+        digitar(box(parts[0] == QLatin1String("pago") ? QStringLiteral("Valor Pago:") : QStringLiteral("Desconto:")),
+                parts[1]);
+    }
+    confirmar();
+
+    QTEST(os("DESCONTO", cod).toDouble(), "descontoFinal");
+    QTEST(os("VALORPAGO", cod).toDouble(), "pago");
+    QTEST(saldo(cli), "saldoDepois");
+    QFETCH(QString, operacao);
+    QCOMPARE(os("OPERACAO", cod).isNull(), operacao.isEmpty());
+    QCOMPARE(os("OPERACAO", cod).toString(), operacao);
+    QCOMPARE(os("ABERTO", cod).toString(), QStringLiteral("N"));
+    QCOMPARE(os("VALORPECA", cod).toDouble(), 60.0);
+    QCOMPARE(os("VALORSERV", cod).toDouble(), 40.0);
+    QCOMPARE(os("USUARIO", cod).toString(), QStringLiteral("ADMIN"));
+    QCOMPARE(os("DATASAIDA", cod).toDate(), QDate::currentDate());
+    QVERIFY(!os("HORASAIDA", cod).isNull());
+    QCOMPARE(os("MODOPAG", cod).toString(), QStringLiteral("AVISTA"));
+    QCOMPARE(os("FORMA", cod).toString(), QStringLiteral("DINHEIRO"));
+    QCOMPARE(confirmado.size(), 1);
+    QCOMPARE(confirmado[0][0].toInt(), cod);
+    QCOMPARE(fechada.size(), 1);
+}
+
+void TestPagamento::proposalIgnoresCancelledDiscount_data()
+{
+    QTest::addColumn<double>("desconto");
+    QTest::addColumn<QString>("proposto");
+    // Balance 150, total 100; a discount of 10 was typed into a cancelled payment.
+    QTest::newRow("ordem sem desconto") << 0.0 << u"0,00"_s;
+    QTest::newRow("ordem com o mesmo desconto") << 10.0 << u"-60,00"_s;
+    QTest::newRow("ordem com outro desconto") << 20.0 << u"-70,00"_s;
+}
+
+void TestPagamento::proposalIgnoresCancelledDiscount()
+{
+    QFETCH(double, desconto);
+    const int cli = cliente(*f, 150);
+    QVERIFY(frmPagamento->pagar(ordem(*f, cli, 60, 40)));
+    digitar(box(QStringLiteral("Desconto:")), QStringLiteral("10"));
+    click(QStringLiteral("Cancelar"));
+
+    QVERIFY(frmPagamento->pagar(ordem(*f, cli, 60, 40, desconto)));
+    QTEST(box(QStringLiteral("Valor Pago:"))->text(), "proposto");
+    QCOMPARE(box(QStringLiteral("Desconto:"))->text(), QString::number(desconto, 'f', 2).replace(u'.', u','));
+}
+
+void TestPagamento::closingLeavesOrderOpen_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::newRow("Cancelar") << u"Cancelar"_s;
+    QTest::newRow("Esc") << u"Esc"_s;
+    QTest::newRow("fechar a janela") << u"fechar"_s;
+}
+
+void TestPagamento::closingLeavesOrderOpen()
+{
+    QFETCH(QString, como);
+    const int cli = cliente(*f, 30);
+    const int cod = ordem(*f, cli, 60, 40);
+    QSignalSpy fechada(frmPagamento, &TfrmPagamento::fechada);
+    QVERIFY(frmPagamento->pagar(cod));
+    digitar(box(QStringLiteral("Valor Pago:")), QStringLiteral("500"));
+
+    if (como == QLatin1String("Cancelar"))
+        click(como);
+    else if (como == QLatin1String("Esc"))
+        QTest::keyClick(box(QStringLiteral("Valor Pago:")), Qt::Key_Escape);
+    else
+        frmPagamento->close();
+
+    QVERIFY(!frmPagamento->isVisible());
+    QCOMPARE(fechada.size(), 1);
+    QCOMPARE(os("ABERTO", cod).toString(), QStringLiteral("S"));
+    QVERIFY(os("VALORPAGO", cod).isNull());
+    QVERIFY(os("OPERACAO", cod).isNull());
+    QCOMPARE(saldo(cli), 30.0);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void TestPagamento::closedOrderMovesNothing_data()
+{
+    QTest::addColumn<bool>("aqui");
+    QTest::newRow("confirmada duas vezes") << true;
+    QTest::newRow("fechada em outra estacao") << false;
+}
+
+void TestPagamento::closedOrderMovesNothing()
+{
+    QFETCH(bool, aqui);
+    const int cli = cliente(*f, 0);
+    const int cod = ordem(*f, cli, 60, 40);
+    const DadosPagamento dados = *lerDadosPagamento(cod);
+    QVERIFY(frmPagamento->pagar(cod));
+    if (aqui) {
+        digitar(box(QStringLiteral("Valor Pago:")), QStringLiteral("120"));
+        confirmar();
+        QVERIFY(!frmPagamento->pagar(cod));
+        // A stale fill, as a list read before the closing would give.
+        frmPagamento->preencher(dados);
+    } else {
+        f->exec(QStringLiteral("update OS set ABERTO = 'N', VALORPAGO = 7 where COD = ?"), {cod});
+    }
+    const double valorPago = os("VALORPAGO", cod).toDouble();
+    const double saldoAntes = saldo(cli);
+    QSignalSpy confirmado(frmPagamento, &TfrmPagamento::pagamentoConfirmado);
+    digitar(box(QStringLiteral("Valor Pago:")), QStringLiteral("300"));
+    click(QStringLiteral("Confirmar"));
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
+    QCOMPARE(shown[0].caption, QStringLiteral("Finalizar Ordem de Serviço"));
+    QCOMPARE(shown[0].text, QStringLiteral("Esta Ordem de Serviço já foi finalizada!"));
+    QVERIFY(!frmPagamento->isVisible());
+    QCOMPARE(confirmado.size(), 0);
+    QCOMPARE(saldo(cli), saldoAntes);
+    QCOMPARE(os("VALORPAGO", cod).toDouble(), valorPago);
+}
+
+void TestPagamento::balanceMovedElsewhereIsKept()
+{
+    const int cli = cliente(*f, 30);
+    const int cod = ordem(*f, cli, 60, 40);
+    QVERIFY(frmPagamento->pagar(cod));
+    QCOMPARE(box(QStringLiteral("Valor Pago:"))->text(), QStringLiteral("70,00"));
+    // A credit of 50 made at another station while the window is up.
+    f->exec(QStringLiteral("update CLIENTES set MONETARIO = MONETARIO + 50 where COD = ?"), {cli});
+    confirmar();
+    QCOMPARE(saldo(cli), 50.0);
+}
+
+void TestPagamento::printHook_data()
+{
+    QTest::addColumn<bool>("marcado");
+    QTest::newRow("Imprimir Recibo marcado") << true;
+    QTest::newRow("Imprimir Recibo desmarcado") << false;
+}
+
+void TestPagamento::printHook()
+{
+    QFETCH(bool, marcado);
+    QList<int> impressas;
+    QList<bool> fechadaAoImprimir;
+    frmPagamento->setImprimirOS([&](int codOS) {
+        impressas << codOS;
+        fechadaAoImprimir << (os("ABERTO", codOS).toString() == QLatin1String("N"));
+    });
+    const int cod = ordem(*f, cliente(*f, 0), 60, 40);
+    QVERIFY(frmPagamento->pagar(cod));
+    if (marcado)
+        click(QStringLiteral("Imprimir Recibo"));
+    confirmar();
+    QCOMPARE(impressas, marcado ? QList<int>{cod} : QList<int>{});
+    QCOMPARE(fechadaAoImprimir, marcado ? QList<bool>{true} : QList<bool>{});
+}
+
+void TestPagamento::printerFaultStillClosesOrder()
+{
+    frmPagamento->setImprimirOS([](int) { throw std::runtime_error("impressora desligada"); });
+    const int cod = ordem(*f, cliente(*f, 0), 60, 40);
+    QSignalSpy confirmado(frmPagamento, &TfrmPagamento::pagamentoConfirmado);
+    QVERIFY(frmPagamento->pagar(cod));
+    click(QStringLiteral("Imprimir Recibo"));
+    click(QStringLiteral("Confirmar"));
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("impressora desligada"));
+    QCOMPARE(shown[1].text, QStringLiteral("Ordem de Serviço Finalizada com Sucesso!"));
+    QCOMPARE(os("ABERTO", cod).toString(), QStringLiteral("N"));
+    QCOMPARE(confirmado.size(), 1);
+    QVERIFY(!frmPagamento->isVisible());
+}
+
+void TestPagamento::choicesKeepState_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("forma");
+    QTest::addColumn<QString>("modopag");
+    QTest::addColumn<QString>("gravada");
+    QTest::newRow("15 Dias, Cartão") << u"15 Dias"_s << u"Cartão"_s << u"QUIZENAL"_s << u"CARTÃO"_s;
+    QTest::newRow("30 Dias, Ticket") << u"30 Dias"_s << u"Ticket"_s << u"MENSAL"_s << u"TICKET"_s;
+    QTest::newRow("À Vista, Cheque") << u"À Vista"_s << u"Cheque"_s << u"AVISTA"_s << u"CHEQUE"_s;
+}
+
+void TestPagamento::choicesKeepState()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, forma);
+    QList<int> impressas;
+    frmPagamento->setImprimirOS([&](int codOS) { impressas << codOS; });
+    const int cli = cliente(*f, 0);
+    const int primeira = ordem(*f, cli, 60, 40), segunda = ordem(*f, cli, 10, 0);
+
+    QVERIFY(frmPagamento->pagar(primeira));
+    click(QStringLiteral("30 Dias"));
+    click(QStringLiteral("Ticket"));
+    click(tipo);
+    click(forma);
+    click(QStringLiteral("Imprimir Recibo"));
+    confirmar();
+    QVERIFY(frmPagamento->pagar(segunda));
+    QVERIFY(botao(frmPagamento, tipo)->isChecked());
+    QVERIFY(botao(frmPagamento, forma)->isChecked());
+    QVERIFY(botao(frmPagamento, QStringLiteral("Imprimir Recibo"))->isChecked());
+    confirmar();
+
+    for (int cod : {primeira, segunda}) {
+        QTEST(os("MODOPAG", cod).toString(), "modopag");
+        QTEST(os("FORMA", cod).toString(), "gravada");
+    }
+    QCOMPARE(impressas, (QList<int>{primeira, segunda}));
+}
+
+KALVEO_TEST_MAIN(TestPagamento)
+
+#include "test_pagamento.moc"
