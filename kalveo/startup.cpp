@@ -4,6 +4,8 @@
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
+#include "kalveo/orders/BuscaCliente.h"
+#include "kalveo/orders/OS.h"
 
 #include <QCoreApplication>
 
@@ -37,6 +39,8 @@ const std::vector<Window> &firstWindows()
     static const std::vector<Window> list{
         window(frmInicial),
         window(frmErros),
+        window(frmOS),
+        window(frmBuscaCliente),
     };
     return list;
 }

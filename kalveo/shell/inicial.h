@@ -45,6 +45,7 @@ public:
     void menuSairClick();
     void AtualizarVerso1Click();
     void btCalculadoraClick();
+    void btOSClick();
 
     Ui::TfrmInicial *ui() const { return m_ui.get(); }
     Calculadora *calculadora() const { return m_calculadora; }

@@ -387,12 +387,11 @@ void TestInicial::itemsEnabled_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("enabled");
     // Items whose windows are not there yet stay disabled.
-    for (const char *off :
-         {"menuClientes", "menuEntradadePecas", "menuCreditosDebitos", "menuRelaMov", "menuRelEntradaPecas",
-          "submenuUsuarios", "menuConfig", "menuSQL", "menuSobre", "menuAtendimentoOnline", "btClientes", "btOS",
-          "btCredDeb", "btRelaPagDebitos", "btRelaMovimento"})
+    for (const char *off : {"menuClientes", "menuEntradadePecas", "menuCreditosDebitos", "menuRelaMov",
+                            "menuRelEntradaPecas", "submenuUsuarios", "menuConfig", "menuSQL", "menuSobre",
+                            "menuAtendimentoOnline", "btClientes", "btCredDeb", "btRelaPagDebitos", "btRelaMovimento"})
         QTest::newRow(off) << QString::fromLatin1(off) << false;
-    for (const char *on : {"btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair"})
+    for (const char *on : {"btOS", "btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair"})
         QTest::newRow(on) << QString::fromLatin1(on) << true;
 }
 
