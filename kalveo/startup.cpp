@@ -7,6 +7,8 @@
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
+#include "kalveo/orders/BuscaCliente.h"
+#include "kalveo/orders/OS.h"
 
 #include <QCoreApplication>
 
@@ -38,11 +40,8 @@ template <typename W> Window window(W *&instance)
 const std::vector<Window> &firstWindows()
 {
     static const std::vector<Window> list{
-        window(frmInicial),
-        window(frmErros),
-        window(frmPagamento),
-        window(frmCredDeb),
-        window(frmEntradaPecas),
+        window(frmInicial),   window(frmErros),   window(frmOS),           window(frmBuscaCliente),
+        window(frmPagamento), window(frmCredDeb), window(frmEntradaPecas),
     };
     return list;
 }

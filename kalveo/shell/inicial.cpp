@@ -7,6 +7,7 @@
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "kalveo/shell/Erros.h"
+#include "kalveo/orders/OS.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/calculadora.h"
 #include "kalveo/shell/validar.h"
@@ -124,6 +125,7 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     showTime();
 
     common::connectGuarded(m_ui->btCalculadora, &QToolButton::clicked, this, &TfrmInicial::btCalculadoraClick);
+    common::connectGuarded(m_ui->btOS, &QToolButton::clicked, this, &TfrmInicial::btOSClick);
     common::connectGuarded(m_ui->AtualizarVerso1, &QAction::triggered, this, &TfrmInicial::AtualizarVerso1Click);
     common::connectGuarded(m_ui->menuLogoff, &QAction::triggered, this, &TfrmInicial::menuLogoffClick);
     common::connectGuarded(m_ui->menuSair, &QAction::triggered, this, &TfrmInicial::menuSairClick);
@@ -232,6 +234,13 @@ void TfrmInicial::AtualizarVerso1Click()
     // Fire and forget: a missing updater is no error for the user.
     QProcess::startDetached(common::inProgramFolder(QStringLiteral("PelmoraLiveUpdate.exe")), {},
                             common::programFolder());
+}
+
+void TfrmInicial::btOSClick()
+{
+    frmOS->resize(831, frmOS->height());
+    frmOS->show();
+    frmOS->raise();
 }
 
 void TfrmInicial::btCalculadoraClick()

@@ -47,6 +47,7 @@ public:
     void btCalculadoraClick();
     void menuCreditosDebitosClick();
     void menuEntradadePecasClick();
+    void btOSClick();
 
     Ui::TfrmInicial *ui() const { return m_ui.get(); }
     Calculadora *calculadora() const { return m_calculadora; }

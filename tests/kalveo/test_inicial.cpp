@@ -389,9 +389,9 @@ void TestInicial::itemsEnabled_data()
     // Items whose windows are not there yet stay disabled.
     for (const char *off :
          {"menuClientes", "menuRelaMov", "menuRelEntradaPecas", "submenuUsuarios", "menuConfig", "menuSQL", "menuSobre",
-          "menuAtendimentoOnline", "btClientes", "btOS", "btRelaPagDebitos", "btRelaMovimento"})
+          "menuAtendimentoOnline", "btClientes", "btRelaPagDebitos", "btRelaMovimento"})
         QTest::newRow(off) << QString::fromLatin1(off) << false;
-    for (const char *on : {"btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair", "menuCreditosDebitos",
+    for (const char *on : {"btOS", "btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair", "menuCreditosDebitos",
                            "btCredDeb", "menuEntradadePecas"})
         QTest::newRow(on) << QString::fromLatin1(on) << true;
 }

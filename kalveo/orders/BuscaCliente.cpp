@@ -1,0 +1,138 @@
+#include "BuscaCliente.h"
+#include "ui_BuscaCliente.h"
+
+#include "kalveo/orders/OS.h"
+#include "kalveo/orders/events.h"
+#include "kalveo/orders/rowmodel.h"
+#include "ui_OS.h"
+
+#include "kalveo/db/query.h"
+#include "common/dialogs.h"
+#include "common/guard.h"
+#include "common/textcase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSqlQuery>
+
+TfrmBuscaCliente *frmBuscaCliente = nullptr;
+
+using orders::RowModel;
+
+TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_ui(std::make_unique<Ui::TfrmBuscaCliente>())
+{
+    m_ui->setupUi(this);
+    resize(541, 365);
+    m_clientes = new RowModel(
+        {{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text, Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("NOME"), QStringLiteral("Nome")},
+         {QStringLiteral("CPF"), QStringLiteral("Cpf")},
+         {QStringLiteral("FONE"), QStringLiteral("Fone")}},
+        this);
+    orders::setUpGrid(m_ui->gridClientes, m_clientes);
+    m_ui->gridClientes->verticalHeader()->setFixedWidth(20);
+    m_ui->gridClientes->horizontalHeader()->setSectionsMovable(false);
+    const int widths[] = {45, 301, 84, 70};
+    for (int i = 0; i < 4; ++i)
+        m_ui->gridClientes->setColumnWidth(i, widths[i]);
+
+    common::connectGuarded(m_ui->btSair, &QPushButton::clicked, this, &TfrmBuscaCliente::btSairClick);
+    common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmBuscaCliente::btNovoClick);
+    common::connectGuarded(m_ui->gridClientes, &QTableView::doubleClicked, this,
+                           &TfrmBuscaCliente::gridClientesDblClick);
+    orders::onWindowKeyRelease(this, [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_F9)
+            return false;
+        m_ui->btSair->click();
+        return true;
+    });
+    const std::pair<QLineEdit *, QString> boxes[] = {{m_ui->edBuscaCliente, QStringLiteral("NOME")},
+                                                     {m_ui->edBuscaCpf, QStringLiteral("CPF")},
+                                                     {m_ui->edBuscaFone, QStringLiteral("FONE")}};
+    for (const auto &[box, field] : boxes) {
+        common::forceUpperCase(box);
+        orders::onKey(box, QEvent::KeyRelease, [this, box, field](QKeyEvent *) {
+            locate(field, box->text());
+            return false;
+        });
+        orders::onKey(box, QEvent::KeyPress, [this](QKeyEvent *e) {
+            if (!orders::isEnter(e))
+                return false;
+            gridClientesDblClick();
+            return true;
+        });
+        // Leaving a box empties it; the list stays on the client found.
+        orders::onEvent(box, QEvent::FocusOut, [box](QEvent *) {
+            box->clear();
+            return false;
+        });
+    }
+    reloadClientes();
+}
+
+TfrmBuscaCliente::~TfrmBuscaCliente() = default;
+
+void TfrmBuscaCliente::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    common::guarded([this] {
+        if (frmOS)
+            move(frmOS->geometry().center() - rect().center());
+        reloadClientes();
+    });
+}
+
+void TfrmBuscaCliente::reloadClientes()
+{
+    const QVariant current = m_clientes->value(orders::currentRow(m_ui->gridClientes), QStringLiteral("COD"));
+    // Only what the list shows: photos and notes stay on the server.
+    QSqlQuery q = db::exec(QStringLiteral("SELECT COD, NOME, CPF, FONE FROM CLIENTES WHERE DEL = 'N' ORDER BY COD"));
+    m_clientes->load(q);
+    const int row = m_clientes->find(QStringLiteral("COD"), current);
+    if (m_clientes->rowCount() > 0)
+        orders::selectRow(m_ui->gridClientes, row >= 0 ? row : 0);
+}
+
+void TfrmBuscaCliente::focusBusca()
+{
+    activateWindow();
+    m_ui->edBuscaCliente->setFocus();
+}
+
+void TfrmBuscaCliente::locate(const QString &field, const QString &text)
+{
+    const int row = m_clientes->locate(field, text);
+    if (row >= 0)
+        orders::selectRow(m_ui->gridClientes, row);
+}
+
+void TfrmBuscaCliente::gridClientesDblClick()
+{
+    const int row = orders::currentRow(m_ui->gridClientes);
+    // No client listed: there is nobody to open an order for.
+    if (row < 0)
+        return;
+    if (!Dialogs::question(this, QStringLiteral("Ordem de Serviço"),
+                           QStringLiteral("Deseja Abrir O.S em Nome de ") +
+                               m_clientes->value(row, QStringLiteral("NOME")).toString()))
+        return;
+    // The key the insert returned names this station's order, whatever others insert meanwhile.
+    const qint64 cod = db::insert(
+        QStringLiteral("OS"),
+        {{"CODCLI", m_clientes->value(row, QStringLiteral("COD"))}, {"CODSTATUS", 1}, {"DATA", QDate::currentDate()}});
+    frmOS->openOrder(cod);
+    frmOS->ui()->cbProdutos->setFocus();
+    close();
+}
+
+void TfrmBuscaCliente::btSairClick()
+{
+    close();
+}
+
+void TfrmBuscaCliente::btNovoClick()
+{
+    // The client registry shows itself here once it exists.
+}

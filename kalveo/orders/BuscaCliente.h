@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TfrmBuscaCliente;
+}
+namespace orders {
+class RowModel;
+}
+
+// The client search that opens a new service order for the chosen client.
+class TfrmBuscaCliente : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmBuscaCliente(QWidget *parent = nullptr);
+    ~TfrmBuscaCliente() override;
+
+    Ui::TfrmBuscaCliente *ui() const { return m_ui.get(); }
+    // Re-reads the client list (the client registry calls it after each change).
+    void reloadClientes();
+    // The name box takes the focus (the order window's "Nova O.S").
+    void focusBusca();
+
+    void gridClientesDblClick();
+    void btSairClick();
+    void btNovoClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void locate(const QString &field, const QString &text);
+    std::unique_ptr<Ui::TfrmBuscaCliente> m_ui;
+    orders::RowModel *m_clientes = nullptr;
+};
+
+extern TfrmBuscaCliente *frmBuscaCliente;

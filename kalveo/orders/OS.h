@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TfrmOS;
+}
+namespace orders {
+class RowModel;
+class LookupBox;
+class CadastroRapido;
+} // namespace orders
+
+// The service-order window: the open-order list, the editor of one order,
+// its part and service lines, the totals, and the quick registration panels.
+class TfrmOS : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmOS(QWidget *parent = nullptr);
+    ~TfrmOS() override;
+
+    Ui::TfrmOS *ui() const { return m_ui.get(); }
+
+    // The order held by the editor; 0 when none is loaded.
+    qint64 loadedOrderCod() const { return m_codOS; }
+    bool orderLoaded() const { return m_codOS != 0; }
+    // What print, delete and finalize act on: the loaded order, otherwise the
+    // list's current row; 0 when the list is empty.
+    qint64 currentOrderCod() const;
+    // The open-order list: re-read it, and move to an order (false when it is not listed).
+    void reloadList();
+    bool selectOrder(qint64 cod);
+    // Loads an order just opened elsewhere (the client search).
+    void openOrder(qint64 cod);
+
+    // Totals as shown, and the number of listed lines of the loaded order.
+    double totalPecas() const;
+    double totalServicos() const;
+    double desconto() const;
+    double valorFinal() const;
+    int partLineCount() const;
+    int serviceLineCount() const;
+    // Writes the editor's columns into the loaded order, without a question.
+    void gravarEditor();
+
+    void LimparTudo();
+    void SomaPecas();
+    void SomaServicos();
+    // True when the table has a row (deleted ones too) whose column equals the
+    // value; `cod` gets the first such row's COD. Table and column are the
+    // program's own fixed names.
+    bool DadosExistem(const QString &table, const QString &field, const QString &value, qint64 *cod = nullptr);
+
+    void gridOSDblClick();
+    void btNovoClick();
+    void btEditarClick();
+    void btExcluirClick();
+    void btSairClick();
+    void btImprimirClick();
+    void AdvGlowButton1Click();
+    void btConfirmarClick();
+    void btCancelarClick();
+    void btFinalizarClick();
+
+    // Order lines.
+    void reloadPartLines();
+    void reloadServiceLines();
+    void edQuantPecasKeyPress();
+    void menuDeletePecasClick();
+    void addService();
+    void menuDeleteServicosClick();
+
+    // The lookup lists; re-read after a registration.
+    void loadLookup(orders::LookupBox *box);
+    orders::CadastroRapido *cadastroRapido() const { return m_cadastro.get(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void connectButtons();
+    void connectLines();
+    void connectTotals();
+    void locate(const QString &field, const QString &text);
+    void locateOS(const QString &text);
+    bool refuseEmptyList();
+    void showLoaded(bool loaded);
+    void recomputeTotal();
+    bool FormKeyUp(int key);
+
+    std::unique_ptr<Ui::TfrmOS> m_ui;
+    orders::RowModel *m_listaOS = nullptr;
+    orders::RowModel *m_detPecas = nullptr;
+    orders::RowModel *m_detServicos = nullptr;
+    std::unique_ptr<orders::CadastroRapido> m_cadastro;
+    qint64 m_codOS = 0;
+};
+
+extern TfrmOS *frmOS;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QEvent>
+
+#include <functional>
+
+class QWidget;
+class QKeyEvent;
+
+namespace orders {
+
+// Runs `handler` (guarded) for every event of `type` that reaches `target`;
+// the handler's true swallows the event.
+void onEvent(QObject *target, QEvent::Type type, std::function<bool(QEvent *)> handler);
+// Key of `type` (press or release) reaching `target`.
+void onKey(QObject *target, QEvent::Type type, std::function<bool(QKeyEvent *)> handler);
+// Sees the key releases of every control of `window` before the control does.
+void onWindowKeyRelease(QWidget *window, std::function<bool(QKeyEvent *)> handler);
+
+bool isEnter(const QKeyEvent *e);
+
+} // namespace orders

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "fixture.h"
+
+#include "kalveo/orders/BuscaCliente.h"
+#include "kalveo/orders/OS.h"
+#include "kalveo/orders/lookupbox.h"
+#include "ui_OS.h"
+
+#include <QtTest>
+
+// Small helpers shared by the order-window tests: rows for the shop and the
+// windows made by hand, as the start-up makes them.
+namespace ostest {
+
+inline qint64 lastId(KalveoFixture &f, const char *table)
+{
+    return f.scalar(QStringLiteral("select max(COD) from %1").arg(QLatin1String(table))).toLongLong();
+}
+
+inline qint64 cliente(KalveoFixture &f, const QString &nome, const QString &fone = {}, const QString &cpf = {})
+{
+    f.exec(QStringLiteral("insert into CLIENTES (NOME, FONE, CPF) values (?, ?, ?)"), {nome, fone, cpf});
+    return lastId(f, "CLIENTES");
+}
+
+inline qint64 peca(KalveoFixture &f, const QString &nome, double preco, int quant)
+{
+    f.exec(QStringLiteral("insert into PECAS (PECA, PRECO, PRECOCOMPRA, QUANT) values (?, ?, ?, ?)"),
+           {nome, preco, preco / 2, quant});
+    return lastId(f, "PECAS");
+}
+
+inline qint64 servico(KalveoFixture &f, const QString &nome, double preco)
+{
+    f.exec(QStringLiteral("insert into SERVICOS (SERVICO, DESCRICAO, MAOOBRA, MAOOBRACUSTO) values (?, '', ?, 0)"),
+           {nome, preco});
+    return lastId(f, "SERVICOS");
+}
+
+inline qint64 ordem(KalveoFixture &f, qint64 cli)
+{
+    f.exec(QStringLiteral("insert into OS (CODCLI, CODSTATUS, DATA) values (?, 1, curdate())"), {cli});
+    return lastId(f, "OS");
+}
+
+inline void linhaPeca(KalveoFixture &f, qint64 os, qint64 peca, int quant, double total)
+{
+    f.exec(QStringLiteral("insert into DETPECAS (CODOS, CODPECA, QUANT, PRECOPECA) values (?, ?, ?, ?)"),
+           {os, peca, quant, total});
+}
+
+inline int estoque(KalveoFixture &f, qint64 peca)
+{
+    return f.scalar(QStringLiteral("select QUANT from PECAS where COD = ?"), {peca}).toInt();
+}
+
+inline void choose(orders::LookupBox *box, const QString &text)
+{
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+}
+
+inline void makeWindows()
+{
+    frmOS = new TfrmOS;
+    frmBuscaCliente = new TfrmBuscaCliente;
+}
+
+inline void deleteWindows()
+{
+    delete frmBuscaCliente;
+    frmBuscaCliente = nullptr;
+    delete frmOS;
+    frmOS = nullptr;
+}
+
+// Shows the window and loads the list's current order with F7.
+inline void loadWithF7()
+{
+    frmOS->show();
+    QTest::keyClick(frmOS->ui()->gridOS, Qt::Key_F7);
+}
+
+// Types a quantity into the parts box and presses Enter there.
+inline void addPart(int n)
+{
+    QSpinBox *q = frmOS->ui()->edQuantPecas;
+    QTest::keyClick(q, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(q, QString::number(n));
+    QTest::keyClick(q, Qt::Key_Return);
+}
+
+} // namespace ostest

@@ -1,0 +1,270 @@
+#include "ostestutil.h"
+
+#include "kalveo/orders/cadastrorapido.h"
+#include "kalveo/orders/floatedit.h"
+#include "kalveo/shell/application.h"
+#include "common/dialogs.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+
+#include <memory>
+
+using namespace ostest;
+
+class TestCadastroRapido : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newEntry_data();
+    void newEntry();
+    void alreadyRegistered();
+    void renameAndNameTaken();
+    void partPanel();
+    void servicePanel();
+    void clientSearch();
+
+private:
+    Ui::TfrmOS *ui() { return frmOS->ui(); }
+    template <typename T> T *child(const char *name) { return frmOS->findChild<T *>(QLatin1String(name)); }
+    std::unique_ptr<KalveoFixture> f;
+};
+
+void TestCadastroRapido::init()
+{
+    f = std::make_unique<KalveoFixture>();
+    f->openBanco();
+    ordem(*f, cliente(*f, QStringLiteral("ANA")));
+    f->exec(QStringLiteral("insert into MARCAS (MARCA) values ('SONY'), ('LG')"));
+    makeWindows();
+    loadWithF7();
+}
+
+void TestCadastroRapido::cleanup()
+{
+    deleteWindows();
+    Dialogs::takeShown();
+    f.reset();
+    KALVEO_VERIFY_DIALOGS();
+}
+
+void TestCadastroRapido::newEntry_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("produto") << "cbProdutos"
+                             << "edProduto"
+                             << "PRODUTOS"
+                             << "PRODUTO"
+                             << "cbMarcas";
+    QTest::newRow("marca") << "cbMarcas"
+                           << "edMarca"
+                           << "MARCAS"
+                           << "MARCA"
+                           << "cbModelos";
+    QTest::newRow("modelo") << "cbModelos"
+                            << "edModelo"
+                            << "MODELOS"
+                            << "MODELO"
+                            << "edSerie";
+    QTest::newRow("revendedor") << "cbRevendedores"
+                                << "edRevendedor"
+                                << "REVENDEDORES"
+                                << "REVENDEDOR"
+                                << "MemoDefAlegado";
+    QTest::newRow("status") << "cbStatus"
+                            << "edStatus"
+                            << "STATUS"
+                            << "STATUS"
+                            << "cbPecas";
+    QTest::newRow("garantia") << "cbGarantia"
+                              << "edGarantias"
+                              << "GARANTIA"
+                              << "GARANTIA"
+                              << "cbRevendedores";
+}
+
+void TestCadastroRapido::newEntry()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, edit);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, next);
+    auto *box = child<orders::LookupBox>(qPrintable(combo));
+    QTest::keyClick(box, Qt::Key_F2);
+    auto *name = child<QLineEdit>(qPrintable(edit));
+    QVERIFY(name->isVisible());
+    typeText(name, QStringLiteral("novo ção"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    const qint64 cod =
+        f->scalar(QStringLiteral("select COD from %1 where %2 = 'NOVO ÇÃO'").arg(table, column)).toLongLong();
+    QVERIFY(cod > 0);
+    QCOMPARE(box->key(), cod);
+    QCOMPARE(box->currentText(), QStringLiteral("NOVO ÇÃO"));
+    QVERIFY(!name->isVisible());
+    QVERIFY(name->text().isEmpty());
+    QCOMPARE(frmOS->focusWidget()->objectName(), next);
+}
+
+void TestCadastroRapido::alreadyRegistered()
+{
+    const qint64 lg = f->scalar(QStringLiteral("select COD from MARCAS where MARCA = 'LG'")).toLongLong();
+    QTest::keyClick(ui()->cbMarcas, Qt::Key_F2);
+    QTest::keyClicks(child<QLineEdit>("edMarca"), QStringLiteral("lg"));
+    QTest::mouseClick(child<QPushButton>("btCadastraMarca"), Qt::LeftButton);
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
+    QCOMPARE(shown[0].caption, QStringLiteral("Cadastro Rapido"));
+    QCOMPARE(shown[0].text, QStringLiteral("Marca já Cadastrada no Banco de Dados"));
+    QCOMPARE(ui()->cbMarcas->key(), lg);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from MARCAS")).toInt(), 2);
+    QVERIFY(!child<QFrame>("PanelMarcas")->isVisible());
+    QCOMPARE(frmOS->focusWidget(), ui()->cbModelos);
+}
+
+void TestCadastroRapido::renameAndNameTaken()
+{
+    choose(ui()->cbMarcas, QStringLiteral("SONY"));
+    const qint64 sony = ui()->cbMarcas->key();
+    QTest::keyClick(ui()->cbMarcas, Qt::Key_F3);
+    auto *edit = child<QLineEdit>("edMarca");
+    auto *button = child<QPushButton>("btCadastraMarca");
+    QCOMPARE(button->text(), QStringLiteral("Alterar"));
+    QCOMPARE(edit->text(), QStringLiteral("SONY"));
+
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("lg"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QStringLiteral("Alteração de Marca"));
+    QCOMPARE(shown[0].text, QStringLiteral("Marca existente no banco de dados!"));
+    QVERIFY(child<QFrame>("PanelMarcas")->isVisible());
+    QCOMPARE(edit->text(), QStringLiteral("LG"));
+    QCOMPARE(f->scalar(QStringLiteral("select MARCA from MARCAS where COD = ?"), {sony}).toString(),
+             QStringLiteral("SONY"));
+
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("sony br"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QCOMPARE(f->scalar(QStringLiteral("select MARCA from MARCAS where COD = ?"), {sony}).toString(),
+             QStringLiteral("SONY BR"));
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from MARCAS")).toInt(), 2);
+    QCOMPARE(ui()->cbMarcas->key(), sony);
+    QCOMPARE(ui()->cbMarcas->currentText(), QStringLiteral("SONY BR"));
+    QCOMPARE(button->text(), QStringLiteral("Alterar"));
+}
+
+void TestCadastroRapido::partPanel()
+{
+    QTest::keyClick(ui()->cbPecas, Qt::Key_F2);
+    auto *preco = child<orders::FloatEdit>("edPrecoPeca");
+    auto *compra = child<orders::FloatEdit>("edPrecoCompraPeca");
+    QVERIFY(preco->text().isEmpty());
+    typeText(child<QLineEdit>("edPeca"), QStringLiteral("bateria"));
+    QTest::keyClicks(preco, QStringLiteral("1.250,90"));
+    QTest::keyClicks(compra, QStringLiteral("800"));
+    QTest::keyClick(compra, Qt::Key_Return);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from PECAS")).toInt(), 0);
+    QCOMPARE(frmOS->focusWidget(), child<QPushButton>("btCadastraPeca"));
+    QTest::mouseClick(child<QPushButton>("btCadastraPeca"), Qt::LeftButton);
+    QSqlQuery q(f->check());
+    QVERIFY(q.exec(QStringLiteral("select COD, PRECO, PRECOCOMPRA, QUANT from PECAS where PECA = 'BATERIA'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toDouble(), 1250.9);
+    QCOMPARE(q.value(2).toDouble(), 800.0);
+    QCOMPARE(q.value(3).toInt(), 0);
+    QCOMPARE(ui()->cbPecas->key(), q.value(0).toLongLong());
+    QCOMPARE(frmOS->focusWidget(), ui()->edQuantPecas);
+
+    // F3 fills the prices; a rename keeping the name changes them.
+    QTest::keyClick(ui()->cbPecas, Qt::Key_F3);
+    QCOMPARE(child<QLineEdit>("edPeca")->text(), QStringLiteral("BATERIA"));
+    QCOMPARE(preco->text(), QStringLiteral("1.250,90"));
+    preco->clear();
+    QTest::keyClicks(preco, QStringLiteral("99,5"));
+    QTest::mouseClick(child<QPushButton>("btCadastraPeca"), Qt::LeftButton);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QCOMPARE(f->scalar(QStringLiteral("select PRECO from PECAS")).toDouble(), 99.5);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from PECAS")).toInt(), 1);
+}
+
+void TestCadastroRapido::servicePanel()
+{
+    QTest::keyClick(ui()->cbServicos, Qt::Key_F2);
+    typeText(child<QLineEdit>("edServico"), QStringLiteral("solda"));
+    typeText(child<QLineEdit>("edDescServico"), QStringLiteral("solda fria"));
+    QTest::keyClicks(child<QLineEdit>("edPrecoServico"), QStringLiteral("40"));
+    auto *custo = child<QLineEdit>("edPrecoCustoServico");
+    QTest::keyClicks(custo, QStringLiteral("10"));
+    QTest::keyClick(custo, Qt::Key_Return);
+    QSqlQuery q(f->check());
+    QVERIFY(q.exec(QStringLiteral("select DESCRICAO, MAOOBRA, MAOOBRACUSTO from SERVICOS where SERVICO = 'SOLDA'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("SOLDA FRIA"));
+    QCOMPARE(q.value(1).toDouble(), 40.0);
+    QCOMPARE(q.value(2).toDouble(), 10.0);
+    QCOMPARE(ui()->cbServicos->key(), 0);
+    QCOMPARE(frmOS->focusWidget(), ui()->cbServicos);
+}
+
+void TestCadastroRapido::clientSearch()
+{
+    // The window made in init() listed no clients but ANA; the list is re-read on showing.
+    cliente(*f, QStringLiteral("BRUNO"), QStringLiteral("1111"), QStringLiteral("222"));
+    cliente(*f, QStringLiteral("beatriz"), QStringLiteral("3333"), QStringLiteral("444"));
+    QTest::keyClick(ui()->edNF, Qt::Key_F6);
+    QVERIFY(!frmOS->orderLoaded());
+    QVERIFY(frmBuscaCliente->isVisible());
+    auto *grid = frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes"));
+    auto *nome = frmBuscaCliente->findChild<QLineEdit *>(QStringLiteral("edBuscaCliente"));
+    auto *cpf = frmBuscaCliente->findChild<QLineEdit *>(QStringLiteral("edBuscaCpf"));
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QTest::keyClicks(nome, QStringLiteral("BE"));
+    QCOMPARE(grid->model()->index(grid->currentIndex().row(), 1).data().toString(), QStringLiteral("beatriz"));
+    QTest::keyClicks(nome, QStringLiteral("X"));
+    QCOMPARE(grid->model()->index(grid->currentIndex().row(), 1).data().toString(), QStringLiteral("beatriz"));
+    QTest::keyClicks(cpf, QStringLiteral("22"));
+    QCOMPARE(grid->model()->index(grid->currentIndex().row(), 1).data().toString(), QStringLiteral("BRUNO"));
+
+    // No keeps everything as it was.
+    Dialogs::queueAnswer(Dialogs::Answer::No);
+    QTest::keyClick(cpf, Qt::Key_Return);
+    auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Deseja Abrir O.S em Nome de BRUNO"));
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from OS")).toInt(), 1);
+    QVERIFY(frmBuscaCliente->isVisible());
+
+    // Double-click asks the same; two confirmations give two orders.
+    for (int i = 0; i < 2; ++i) {
+        frmBuscaCliente->show();
+        Dialogs::queueAnswer(Dialogs::Answer::Yes);
+        frmBuscaCliente->gridClientesDblClick();
+        QCOMPARE(Dialogs::takeShown().size(), 1);
+    }
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from OS where CODCLI = (select COD from CLIENTES where "
+                                      "NOME = 'BRUNO') and ABERTO = 'S' and CODSTATUS = 1 and HORA is null"))
+                 .toInt(),
+             2);
+    QCOMPARE(frmOS->loadedOrderCod(), f->scalar(QStringLiteral("select max(COD) from OS")).toLongLong());
+
+    frmBuscaCliente->show();
+    QTest::keyClick(nome, Qt::Key_F9);
+    QVERIFY(!frmBuscaCliente->isVisible());
+    QVERIFY(!frmBuscaCliente->findChild<QPushButton *>(QStringLiteral("btNovo"))->isEnabled());
+}
+
+KALVEO_TEST_MAIN(TestCadastroRapido)
+#include "test_cadastrorapido.moc"
