@@ -16,7 +16,7 @@ cmake --build "$build" -j"$(nproc)"
 run=$(mktemp -d "${TMPDIR:-/tmp}/kalveo-test.XXXXXX")
 data=$run/db
 cleanup() {
-    mariadb_stop "$data"
+    mariadb_stop "$data" "${mariadb_pid:-}"
     wait 2>/dev/null || true
     rm -rf "$run"
 }
