@@ -172,8 +172,10 @@ QString accountPassword(const QString &path)
         const QByteArray fresh = randomText(accountAlphabet, 24).toLatin1() + '\n';
         const bool written = ::write(fd, fresh.constData(), static_cast<size_t>(fresh.size())) == fresh.size();
         ::close(fd);
-        if (!written)
+        if (!written) {
+            ::unlink(native.constData());
             throw std::runtime_error((QStringLiteral("cannot write ") + path).toStdString());
+        }
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
