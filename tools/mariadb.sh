@@ -8,7 +8,8 @@
 #   mariadb_sql DATADIR ...   run the client as the owner over the server's socket
 # Administrators get in only through the socket, as the system user that owns
 # the server (socket authentication): root has no password over TCP. Files are
-# read and written only in DATADIR.files (LOAD DATA, SELECT ... INTO OUTFILE).
+# read and written only in DATADIR.files (LOAD DATA, SELECT ... INTO OUTFILE);
+# temporary files go to DATADIR.tmp, not to a folder that other servers share.
 
 mariadb_user_args() {
     # mariadbd refuses to run as root unless told to.
@@ -23,7 +24,8 @@ mariadb_init() {
     local dir=$1
     [ -d "$dir/mysql" ] && return 0
     mkdir -p "$dir"
-    mariadb-install-db --no-defaults $(mariadb_user_args) --datadir="$dir" \
+    mkdir -p -m 700 "$dir.tmp"
+    mariadb-install-db --no-defaults $(mariadb_user_args) --datadir="$dir" --tmpdir="$dir.tmp" \
         --auth-root-authentication-method=socket --auth-root-socket-user="$(mariadb_owner)" \
         --skip-test-db --lower-case-table-names=1 >"$dir.install.log" 2>&1 \
         || { cat "$dir.install.log" >&2; return 1; }
@@ -54,10 +56,10 @@ mariadb_running() {
 
 mariadb_start() {
     local dir=$1 port=$2
-    mkdir -p -m 700 "$dir.files"
+    mkdir -p -m 700 "$dir.files" "$dir.tmp"
     mariadbd --no-defaults $(mariadb_user_args) --datadir="$dir" --socket="$dir/sock" --pid-file="$dir/mariadbd.pid" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --lower-case-table-names=1 \
-        --secure-file-priv="$dir.files" \
+        --secure-file-priv="$dir.files" --tmpdir="$dir.tmp" \
         --log-error="$dir/error.log" --innodb-buffer-pool-size=64M --max-connections=400 2>/dev/null &
     mariadb_pid=$!
     for _ in $(seq 1 300); do

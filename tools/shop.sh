@@ -12,17 +12,27 @@
 shop_started= shop_pid=
 
 shop_server_up() {
-    local home=$1 folder=$2 setup=$3 datadir=$1/mariadb port
+    local home=$1 folder=$2 setup=$3 datadir=$1/mariadb port tries=1
     umask 077
     mkdir -p "$home"
     chmod 700 "$home"
     mariadb_init "$datadir"
-    [ -s "$home/port" ] || mariadb_free_port >"$home/port"
-    port=$(cat "$home/port")
+    [ -s "$home/port" ] || tries=5 # a port chosen now may still be taken before the server binds it
     if ! mariadb_running "$datadir"; then
-        mariadb_start "$datadir" "$port"
+        while :; do
+            [ -s "$home/port" ] || mariadb_free_port >"$home/port"
+            if mariadb_start "$datadir" "$(cat "$home/port")"; then break; fi
+            if kill -0 "$mariadb_pid" 2>/dev/null; then # alive but silent: never a second one
+                shop_started=$datadir shop_pid=$mariadb_pid
+                return 1
+            fi
+            tries=$((tries - 1))
+            [ "$tries" -gt 0 ] || return 1
+            rm "$home/port"
+        done
         shop_started=$datadir shop_pid=$mariadb_pid
     fi
+    port=$(cat "$home/port")
     "$setup" --socket="$datadir/sock" --password-file="$home/db-password" --port="$port" --program-folder="$folder"
     printf 'IPSERVER=127.0.0.1\r\n' >"$folder/Setup.ini"
 }

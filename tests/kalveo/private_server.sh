@@ -47,9 +47,9 @@ other_user() {
 
 # What the old run.sh left: root and friends without a password.
 old_data_folder() {
-    mkdir -p "$1"
-    mariadb-install-db --no-defaults $(mariadb_user_args) --datadir="$1" --auth-root-authentication-method=normal \
-        --skip-test-db --lower-case-table-names=1 >/dev/null 2>&1
+    mkdir -p "$1" "$1.tmp"
+    mariadb-install-db --no-defaults $(mariadb_user_args) --datadir="$1" --tmpdir="$1.tmp" \
+        --auth-root-authentication-method=normal --skip-test-db --lower-case-table-names=1 >/dev/null 2>&1
 }
 
 check_refused() { # what, then the command; the command must fail
