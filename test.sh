@@ -16,7 +16,7 @@ cmake --build "$build" -j"$(nproc)"
 run=$(mktemp -d "${TMPDIR:-/tmp}/kalveo-test.XXXXXX")
 data=$run/db
 cleanup() {
-    mariadb_stop "$data"
+    mariadb_stop "$data" "${mariadb_pid:-}"
     wait 2>/dev/null || true
     rm -rf "$run"
 }
@@ -40,6 +40,9 @@ export XDG_RUNTIME_DIR=$run/runtime XDG_CACHE_HOME=$run/cache XDG_CONFIG_HOME=$r
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -p "$TMPDIR" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
+# Tests that run as another local user need to reach their temporary files.
+chmod 755 "$run"
+chmod 1777 "$TMPDIR"
 
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

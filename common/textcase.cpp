@@ -1,5 +1,7 @@
 #include "textcase.h"
 
+#include "common/logincase.h"
+
 #include <QLineEdit>
 #include <QValidator>
 
@@ -12,7 +14,7 @@ public:
     CaseValidator(bool upper, QObject *parent) : QValidator(parent), m_upper(upper) {}
     State validate(QString &input, int &) const override
     {
-        input = m_upper ? input.toUpper() : input.toLower();
+        input = m_upper ? upperCaseForLogin(input) : input.toLower();
         return Acceptable;
     }
 

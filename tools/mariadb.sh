@@ -2,21 +2,32 @@
 # A private MariaDB server: its own data folder, its own local port, never the
 # system service. Sourced by run.sh and test.sh.
 #   mariadb_init DATADIR      create the data folder when missing
-#   mariadb_start DATADIR PORT  start the server and wait until it answers
-#   mariadb_stop DATADIR      stop it
-#   mariadb_sql DATADIR ...   run the client as root over the server's socket
+#   mariadb_start DATADIR PORT  start the server and wait until it answers; its
+#                             process id is left in mariadb_pid
+#   mariadb_stop DATADIR [PID]  stop it (PID: the process that mariadb_start left)
+#   mariadb_sql DATADIR ...   run the client as the owner over the server's socket
+# Administrators get in only through the socket, as the system user that owns
+# the server (socket authentication): root has no password over TCP. Files are
+# read and written only in DATADIR.files (LOAD DATA, SELECT ... INTO OUTFILE);
+# temporary files go to DATADIR.tmp, not to a folder that other servers share.
 
 mariadb_user_args() {
     # mariadbd refuses to run as root unless told to.
     if [ "$(id -u)" -eq 0 ]; then echo "--user=root"; fi
 }
 
+mariadb_owner() {
+    id -un
+}
+
 mariadb_init() {
     local dir=$1
     [ -d "$dir/mysql" ] && return 0
     mkdir -p "$dir"
-    mariadb-install-db --no-defaults $(mariadb_user_args) --datadir="$dir" \
-        --auth-root-authentication-method=normal --skip-test-db --lower-case-table-names=1 >"$dir.install.log" 2>&1 \
+    mkdir -p -m 700 "$dir.tmp"
+    mariadb-install-db --no-defaults $(mariadb_user_args) --datadir="$dir" --tmpdir="$dir.tmp" \
+        --auth-root-authentication-method=socket --auth-root-socket-user="$(mariadb_owner)" \
+        --skip-test-db --lower-case-table-names=1 >"$dir.install.log" 2>&1 \
         || { cat "$dir.install.log" >&2; return 1; }
 }
 
@@ -35,27 +46,27 @@ mariadb_free_port() {
 mariadb_sql() {
     local dir=$1
     shift
-    mariadb --no-defaults --default-character-set=utf8mb4 --socket="$dir/sock" -uroot "$@"
+    mariadb --no-defaults --default-character-set=utf8mb4 --socket="$dir/sock" -u"$(mariadb_owner)" "$@"
 }
 
 mariadb_running() {
-    mariadb-admin --no-defaults --socket="$1/sock" -uroot ping >/dev/null 2>&1
+    # Answers "alive" also when the account is refused.
+    mariadb-admin --no-defaults --socket="$1/sock" -u"$(mariadb_owner)" ping >/dev/null 2>&1
 }
 
 mariadb_start() {
     local dir=$1 port=$2
-    # Temporary tables in a folder of the server's own: programs clearing the
-    # system's temporary folder must not pull files from under it.
-    mkdir -p "$dir-tmp"
-    chmod 700 "$dir-tmp"
+    # Files and temporary tables in folders of the server's own: no file access
+    # elsewhere, and nothing clearing the system's temporary folder pulls them away.
+    mkdir -p -m 700 "$dir.files" "$dir.tmp"
     mariadbd --no-defaults $(mariadb_user_args) --datadir="$dir" --socket="$dir/sock" --pid-file="$dir/mariadbd.pid" \
-        --tmpdir="$dir-tmp" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --lower-case-table-names=1 \
+        --secure-file-priv="$dir.files" --tmpdir="$dir.tmp" \
         --log-error="$dir/error.log" --innodb-buffer-pool-size=64M --max-connections=400 2>/dev/null &
-    local pid=$!
+    mariadb_pid=$!
     for _ in $(seq 1 300); do
         mariadb_running "$dir" && return 0
-        kill -0 "$pid" 2>/dev/null || break # died, e.g. the port was taken meanwhile
+        kill -0 "$mariadb_pid" 2>/dev/null || break # died, e.g. the port was taken meanwhile
         sleep 0.1
     done
     echo "MariaDB did not start; see $dir/error.log" >&2
@@ -64,6 +75,11 @@ mariadb_start() {
 }
 
 mariadb_stop() {
-    local dir=$1
-    mariadb-admin --no-defaults --socket="$dir/sock" -uroot shutdown >/dev/null 2>&1 || true
+    local dir=$1 pid=${2:-}
+    # A data folder from before socket authentication only has a root without
+    # password until kalveo-setup has secured it.
+    mariadb-admin --no-defaults --socket="$dir/sock" -u"$(mariadb_owner)" shutdown >/dev/null 2>&1 && return 0
+    mariadb-admin --no-defaults --socket="$dir/sock" -uroot shutdown >/dev/null 2>&1 && return 0
+    # No account may ask (a set-up that failed half-way): the server ends cleanly on TERM as well.
+    if [ -n "$pid" ]; then kill -TERM "$pid" 2>/dev/null || true; fi
 }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The shop's private MariaDB server as run.sh keeps it: data folder, port and
+# the program account's password in one folder of the user's own. Sourced
+# after tools/mariadb.sh by run.sh and by the test of this server.
+#   shop_server_up HOME PROGRAM_FOLDER SETUP_PROGRAM
+#       starts the server (creating it on the first run) and readies it with
+#       kalveo-setup, whose questions read standard input; leaves Setup.ini
+#       and kalveo.conf in PROGRAM_FOLDER
+#   shop_server_down
+#       stops the server again, if shop_server_up started it
+
+shop_started= shop_pid=
+
+shop_server_up() {
+    local home=$1 folder=$2 setup=$3 datadir=$1/mariadb port tries=1
+    umask 077
+    mkdir -p "$home"
+    chmod 700 "$home"
+    mariadb_init "$datadir"
+    [ -s "$home/port" ] || tries=5 # a port chosen now may still be taken before the server binds it
+    if ! mariadb_running "$datadir"; then
+        while :; do
+            [ -s "$home/port" ] || mariadb_free_port >"$home/port"
+            if mariadb_start "$datadir" "$(cat "$home/port")"; then break; fi
+            if kill -0 "$mariadb_pid" 2>/dev/null; then # alive but silent: never a second one
+                shop_started=$datadir shop_pid=$mariadb_pid
+                return 1
+            fi
+            tries=$((tries - 1))
+            [ "$tries" -gt 0 ] || return 1
+            rm "$home/port"
+        done
+        shop_started=$datadir shop_pid=$mariadb_pid
+    fi
+    port=$(cat "$home/port")
+    "$setup" --socket="$datadir/sock" --password-file="$home/db-password" --port="$port" --program-folder="$folder"
+    printf 'IPSERVER=127.0.0.1\r\n' >"$folder/Setup.ini"
+}
+
+shop_server_down() {
+    [ -n "$shop_started" ] || return 0
+    mariadb_stop "$shop_started" "$shop_pid"
+    wait "$shop_pid" 2>/dev/null || true
+    shop_started= shop_pid=
+}
