@@ -76,6 +76,7 @@ void TestRptOS::cleanup()
 {
     Dialogs::takeShown();
     f.reset();
+    KALVEO_VERIFY_DIALOGS();
 }
 
 int TestRptOS::insert(const char *table, const QString &columns, const QVariantList &binds)
