@@ -489,7 +489,7 @@ bool TfrmPrinc::DarPing(const QString &host, const QString &timeout)
     const auto port = static_cast<quint16>(web.port(defaultPort));
     bool ok = false;
     const int ms = timeout.toInt(&ok);
-    return zandrix::pingHost(host, ok ? ms : 0, port);
+    return zandrix::answered(zandrix::pingHost(host, ok ? ms : 0, port));
 }
 
 void TfrmPrinc::IdHTTP1WorkBegin(qint64 expected)

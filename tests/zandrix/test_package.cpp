@@ -3,6 +3,7 @@
 
 #include "common/appdir.h"
 #include "common/closechannel.h"
+#include "support/files.h"
 #include "support/testdb.h"
 
 #include <QSignalSpy>
@@ -11,52 +12,13 @@
 #include <QtTest>
 
 #include <sodium.h>
-#include <zip.h>
 
 #include <sys/stat.h>
 
 using namespace zandrix;
+using namespace testfiles;
 
 namespace {
-
-struct ZipEntry {
-    QByteArray name;
-    QByteArray data;
-    zip_uint8_t opsys = ZIP_OPSYS_DOS;
-    zip_uint32_t attributes = 0x20; // DOS archive bit: no Unix mode
-    bool folder = false;
-};
-
-ZipEntry unixEntry(const QByteArray &name, const QByteArray &data, mode_t mode)
-{
-    return {name, data, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16, false};
-}
-
-// Writes a ZIP with the entries exactly as named (no clean-up of names).
-bool makeZip(const QString &path, const QList<ZipEntry> &entries)
-{
-    int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za)
-        return false;
-    for (const ZipEntry &e : entries) {
-        zip_int64_t index;
-        if (e.folder) {
-            index = zip_dir_add(za, e.name.constData(), ZIP_FL_ENC_UTF_8);
-        } else {
-            zip_source_t *src = zip_source_buffer(za, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
-            index = zip_file_add(za, e.name.constData(), src, ZIP_FL_ENC_UTF_8);
-            if (index < 0)
-                zip_source_free(src);
-        }
-        if (index < 0 ||
-            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, e.opsys, e.attributes) != 0) {
-            zip_discard(za);
-            return false;
-        }
-    }
-    return zip_close(za) == 0;
-}
 
 void writeFile(const QString &path, const QByteArray &data, QFile::Permissions perms = {})
 {
@@ -67,12 +29,6 @@ void writeFile(const QString &path, const QByteArray &data, QFile::Permissions p
     f.close();
     if (perms)
         QVERIFY(QFile::setPermissions(path, perms));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 mode_t modeOf(const QString &path)
@@ -408,15 +364,15 @@ void TestPackage::extract()
 {
     QTemporaryDir dir;
     const QString zip = dir.filePath(QStringLiteral("v2016.zip"));
-    QVERIFY(makeZip(zip, {
-                             unixEntry("Brinsel.exe", "exe", S_IFREG | 0755),
-                             unixEntry("instalar.sh", "sh", S_IFREG | 04750),
-                             {"leia.txt", "novo", ZIP_OPSYS_DOS, 0x20, false},
-                             {"update.txt", "copy,leia.txt,-,DirApp", ZIP_OPSYS_DOS, 0x20, false},
-                             {"Relatorios/", {}, ZIP_OPSYS_UNIX, (S_IFDIR | 0750u) << 16, true},
-                             {"Relatorios\\rel.rtm", "rel", ZIP_OPSYS_DOS, 0x20, false},
-                             {"Fontes\\sub\\f.ttf", "ttf", ZIP_OPSYS_DOS, 0x20, false},
-                         }));
+    QVERIFY(writeZip(zip, {
+                              unixFile("Brinsel.exe", "exe", 0755),
+                              unixFile("instalar.sh", "sh", 04750),
+                              dosFile("leia.txt", "novo"),
+                              dosFile("update.txt", "copy,leia.txt,-,DirApp"),
+                              unixFolder("Relatorios/", 0750),
+                              dosFile("Relatorios\\rel.rtm", "rel"),
+                              dosFile("Fontes\\sub\\f.ttf", "ttf"),
+                          }));
     const QString out = dir.filePath(QStringLiteral("Update"));
     writeFile(out + QStringLiteral("/leia.txt"), "velho", QFile::ReadOwner);
     extractArchive(zip, out);
@@ -444,8 +400,8 @@ void TestPackage::extract()
 void TestPackage::extractRefuses_data()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<zip_uint32_t>("attributes");
-    const zip_uint32_t plain = (S_IFREG | 0644u) << 16;
+    QTest::addColumn<quint32>("mode");
+    const quint32 plain = S_IFREG | 0644u;
     QTest::newRow("parent") << QByteArray("../evil") << plain;
     QTest::newRow("absolute") << QByteArray("/abs") << plain;
     QTest::newRow("climbs out") << QByteArray("a/../../b") << plain;
@@ -453,19 +409,17 @@ void TestPackage::extractRefuses_data()
     QTest::newRow("backslash parent") << QByteArray("sub\\..\\..\\evil") << plain;
     QTest::newRow("backslash root") << QByteArray("\\abs") << plain;
     QTest::newRow("only dots") << QByteArray("./") << plain;
-    QTest::newRow("symlink") << QByteArray("link") << zip_uint32_t((S_IFLNK | 0777u) << 16);
-    QTest::newRow("device") << QByteArray("dev") << zip_uint32_t((S_IFCHR | 0666u) << 16);
+    QTest::newRow("symlink") << QByteArray("link") << quint32(S_IFLNK | 0777u);
+    QTest::newRow("device") << QByteArray("dev") << quint32(S_IFCHR | 0666u);
 }
 
 void TestPackage::extractRefuses()
 {
     QFETCH(QByteArray, name);
-    QFETCH(zip_uint32_t, attributes);
+    QFETCH(quint32, mode);
     QTemporaryDir dir;
     const QString zip = dir.filePath(QStringLiteral("mau.zip"));
-    QVERIFY(makeZip(zip, {unixEntry("bom.txt", "ok", S_IFREG | 0644),
-                          unixEntry("Pasta/bom2.txt", "ok", S_IFREG | 0644),
-                          {name, "/etc/passwd", ZIP_OPSYS_UNIX, attributes, false}}));
+    QVERIFY(writeZip(zip, {unixFile("bom.txt", "ok"), unixFile("Pasta/bom2.txt", "ok"), {name, "/etc/passwd", mode}}));
     const QString out = dir.filePath(QStringLiteral("Update"));
     try {
         extractArchive(zip, out);
@@ -492,7 +446,7 @@ void TestPackage::extractDamaged()
     QTemporaryDir dir;
     const QString zip = dir.filePath(QStringLiteral("v.zip"));
     const QByteArray payload(4000, 'x');
-    QVERIFY(makeZip(zip, {{"a.txt", payload, ZIP_OPSYS_DOS, 0x20, false}}));
+    QVERIFY(writeZip(zip, {dosFile("a.txt", payload)}));
     QByteArray bytes = readFile(zip);
     if (damage == QLatin1String("garbage")) {
         bytes = "isto não é um zip";

@@ -1,4 +1,5 @@
 #include "httpserver.h"
+#include "support/files.h"
 #include "support/testdb.h"
 
 #include "Principal.h"
@@ -21,9 +22,10 @@
 
 #include <sodium.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <memory>
+
+using namespace testfiles;
 
 namespace {
 
@@ -35,49 +37,10 @@ const QString m3 = QStringLiteral("Erro ao conectar com o site, tente novamente!
 const QString m4 = QStringLiteral("Foi encontrado uma nova versão do Brinsel, deseja atualizar?");
 const QString m5 = QStringLiteral("Atualização realizada com sucesso!");
 
-struct Entry {
-    QString name;
-    QByteArray data;
-    int mode = 0644;
-};
-
-QByteArray makeZip(const QString &path, const QList<Entry> &entries)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        return {};
-    for (const Entry &e : entries) {
-        zip_source_t *src = zip_source_buffer(za, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
-        const zip_int64_t index = zip_file_add(za, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
-        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(S_IFREG | e.mode) << 16);
-    }
-    zip_close(za);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 // The product's program: notes each start in started.log beside itself.
 QByteArray productScript(const QByteArray &tag)
 {
     return "#!/bin/sh\necho " + tag + " >> \"$(dirname \"$0\")/started.log\"\n";
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 struct KeyPair {
@@ -258,11 +221,10 @@ void TestWizard::publish(int version, Failure failure)
     const QString name = QStringLiteral("brinsel%1.zip").arg(version);
     const QByteArray update = "copy,Brinsel.exe,-,DirApp\r\ncopy,dados" + v.toLatin1() + ".txt,-,DirApp\r\n";
     QTemporaryDir work;
-    const QByteArray archive =
-        makeZip(work.filePath(name), {{QStringLiteral("update.txt"), update},
-                                      {QStringLiteral("Brinsel.exe"), productScript(v.toLatin1()), 0755},
-                                      {QStringLiteral("dados%1.txt").arg(v), "dados " + v.toLatin1()}});
-    QVERIFY(!archive.isEmpty());
+    QVERIFY(writeZip(work.filePath(name),
+                     {unixFile("update.txt", update), unixFile("Brinsel.exe", productScript(v.toLatin1()), 0755),
+                      unixFile("dados" + v.toLatin1() + ".txt", "dados " + v.toLatin1())}));
+    const QByteArray archive = readFile(work.filePath(name));
     const QByteArray sql = "create table t" + v.toLatin1() + " (a int)\xD7\r\ninsert into t" + v.toLatin1() +
                            " values (" + v.toLatin1() + ")\xD7";
 
