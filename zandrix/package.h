@@ -95,8 +95,9 @@ void FecharProgramas();
 
 // --- archives and signatures ------------------------------------------------
 // Unpacks every entry of the ZIP at `zipPath` into `folder`, creating
-// sub-folders and replacing files, keeping recorded Unix permission bits (rwx
-// only; 0644 for files and 0755 for folders that record none). Refuses
+// sub-folders and replacing files, keeping the owner's recorded Unix
+// permission bits; group and others get at most read and run (0777 lands as
+// 0755; 0644 for files and 0755 for folders that record none). Refuses
 // (UpdateError naming the entry, nothing written) empty names, absolute names
 // ("/x", "C:x"), ".." components and symbolic links; a backslash counts as a
 // separator. A damaged archive throws UpdateError.

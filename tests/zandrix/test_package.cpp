@@ -50,6 +50,8 @@ const char *const keywords[] = {
 
 } // namespace
 
+Q_DECLARE_METATYPE(testfiles::ZipEntry)
+
 class TestPackage : public QObject
 {
     Q_OBJECT
@@ -75,6 +77,8 @@ private slots:
     void sqlOnServer();
 
     void extract();
+    void entryModes_data();
+    void entryModes();
     void extractRefuses_data();
     void extractRefuses();
     void extractDamaged_data();
@@ -395,6 +399,33 @@ void TestPackage::extract()
         ++files;
     }
     QCOMPARE(files, 6);
+}
+
+void TestPackage::entryModes_data()
+{
+    QTest::addColumn<ZipEntry>("entry");
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("program") << unixFile("a", "x", 0755) << 0755u;
+    QTest::newRow("owner only") << unixFile("a", "x", 0600) << 0600u;
+    QTest::newRow("everyone writes") << unixFile("a", "x", 0777) << 0755u;
+    QTest::newRow("group writes") << unixFile("a", "x", 0664) << 0644u;
+    QTest::newRow("others write") << unixFile("a", "x", 0646) << 0644u;
+    QTest::newRow("setuid") << unixFile("a", "x", 04777) << 0755u;
+    QTest::newRow("no Unix mode") << dosFile("a", "x") << 0644u;
+    QTest::newRow("folder everyone writes") << unixFolder("a/", 0777) << 0755u;
+    QTest::newRow("folder group writes") << unixFolder("a/", 0770) << 0750u;
+}
+
+// The owner's bits stay; group and others never get write.
+void TestPackage::entryModes()
+{
+    QFETCH(ZipEntry, entry);
+    QFETCH(uint, mode);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("v.zip"));
+    QVERIFY(writeZip(zip, {entry}));
+    extractArchive(zip, dir.filePath(QStringLiteral("Update")));
+    QCOMPARE(uint(modeOf(dir.filePath(QStringLiteral("Update/a")))), mode);
 }
 
 void TestPackage::extractRefuses_data()
