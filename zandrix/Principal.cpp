@@ -25,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include <climits>
@@ -48,13 +49,22 @@ QString programFolder()
     return zandrix::withSlash(common::programFolder());
 }
 
-// The archive's name comes from the remote table and becomes a file of the
-// program folder: it must not point anywhere else.
+// The archive's name comes from the remote table and ends the URL: it must
+// not point outside the update folder of the web host.
 bool plainFileName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
+
+// Where a version's archive is written, in UpdateTMP.
+QString archiveFileName(int version)
+{
+    return QStringLiteral("versao%1.zip").arg(version);
+}
+
+// A signature is 64 bytes; anything much longer is not one.
+constexpr qint64 maxSignatureBytes = 4096;
 
 int connectionSerial()
 {
@@ -352,24 +362,44 @@ std::vector<TfrmPrinc::Versao> TfrmPrinc::newerVersions()
     return rows;
 }
 
-QByteArray TfrmPrinc::download(const QString &name, bool withProgress, bool *completed)
+QUrl TfrmPrinc::updateUrl(const QString &name) const
 {
     QUrl url(m_settings->value(key::webBaseUrl).toString());
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
     url.setPath(path + QStringLiteral("/Arquivos/Update/") + name, QUrl::DecodedMode);
+    return url;
+}
 
+bool TfrmPrinc::downloadArchive(const QString &name, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw UpdateError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    // Never more than the disk can take, whatever the setting says.
+    const qint64 free = QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable();
+    qint64 limit = zandrix::positiveSetting(*m_settings, key::maxDownloadBytes, zandrix::defaults::maxDownloadBytes);
+    if (free >= 0)
+        limit = std::min(limit, free);
     zandrix::Downloader::Progress progress;
-    if (withProgress) {
-        progress.workBegin = [this](qint64 expected) { IdHTTP1WorkBegin(expected); };
-        progress.work = [this](qint64 count) { IdHTTP1Work(count); };
-        progress.workEnd = [this] { IdHTTP1WorkEnd(); };
-    }
+    progress.workBegin = [this](qint64 expected) { IdHTTP1WorkBegin(expected); };
+    progress.work = [this](qint64 count) { IdHTTP1Work(count); };
+    progress.workEnd = [this] { IdHTTP1WorkEnd(); };
+    const bool completed = m_http->get(updateUrl(name), &file, limit, progress) && !cancelled();
+    if (!file.flush())
+        throw UpdateError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    return completed;
+}
+
+bool TfrmPrinc::downloadSignature(const QString &name, QByteArray *signature)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    *completed = m_http->get(url, &buffer, progress) && !cancelled();
-    return buffer.data();
+    const bool completed =
+        m_http->get(updateUrl(zandrix::signatureName(name)), &buffer, maxSignatureBytes) && !cancelled();
+    *signature = buffer.data();
+    return completed;
 }
 
 bool TfrmPrinc::applyVersion(const Versao &v)
@@ -383,33 +413,29 @@ bool TfrmPrinc::applyVersion(const Versao &v)
     if (!plainFileName(v.arquivo))
         throw UpdateError(QStringLiteral("Nome de arquivo inválido na versão %1.").arg(v.versao));
 
-    // Nothing of a version is applied before its archive and SQL text are
-    // known to be the maker's: an archive that fails is removed again.
-    const QString archivePath = folder + v.arquivo;
+    // The work folders are made and emptied before the download, which lands
+    // in UpdateTMP under a name of our own: the stored name only picks the
+    // URL, so it can never replace a file of the product.
+    QDir(folder).mkpath(QStringLiteral("UpdateTMP"));
+    QDir(folder).mkpath(QStringLiteral("Update"));
+    zandrix::DeleteAllFiles(folder);
+    const QString archivePath = folder + QStringLiteral("UpdateTMP/") + archiveFileName(v.versao);
     auto dropArchive = qScopeGuard([&archivePath] { QFile::remove(archivePath); });
-    bool completed = false;
-    const QByteArray archive = download(v.arquivo, true, &completed);
-    if (!completed)
+
+    // Nothing of a version is applied before its archive and SQL text are
+    // known to be the maker's.
+    if (!downloadArchive(v.arquivo, archivePath))
         return false;
-    const QByteArray signature = download(zandrix::signatureName(v.arquivo), false, &completed);
-    if (!completed)
+    QByteArray signature;
+    if (!downloadSignature(v.arquivo, &signature))
         return false;
-    zandrix::verifyVersion(v.versao, archive, v.sql, signature, m_settings->value(key::signingPublicKey).toString());
-    {
-        QFile file(archivePath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size())
-            throw UpdateError(
-                QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(archivePath, file.errorString()));
-    }
+    zandrix::verifyVersionFile(v.versao, archivePath, v.sql, signature,
+                               m_settings->value(key::signingPublicKey).toString());
 
     zandrix::FecharProgramas();
     m_ui->lblFazendo->setText(QStringLiteral("Atualizando Arquivos..."));
     if (processMessages())
         return false;
-
-    QDir(folder).mkpath(QStringLiteral("UpdateTMP"));
-    QDir(folder).mkpath(QStringLiteral("Update"));
-    zandrix::DeleteAllFiles(folder);
 
     // With the program file already gone (an earlier run stopped after this
     // step), the moved-aside copy is the last one and stays.

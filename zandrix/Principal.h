@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
@@ -60,7 +61,10 @@ private:
     std::vector<Versao> newerVersions();
     // False when the run ended (cancelled) before the version was applied.
     bool applyVersion(const Versao &v);
-    QByteArray download(const QString &name, bool withProgress, bool *completed);
+    QUrl updateUrl(const QString &name) const;
+    // Both false when the run was cancelled meanwhile.
+    bool downloadArchive(const QString &name, const QString &path);
+    bool downloadSignature(const QString &name, QByteArray *signature);
     void finish();
     void closeConnections();
 

@@ -119,6 +119,10 @@ QByteArray signedMessage(int version, const QByteArray &archive, const QByteArra
 // malformed key throws too.
 void verifyVersion(int version, const QByteArray &archive, const QByteArray &sql, const QByteArray &signature,
                    const QString &publicKeyBase64);
+// The same check over the archive file at `archivePath`, which is mapped into
+// memory rather than read into it.
+void verifyVersionFile(int version, const QString &archivePath, const QByteArray &sql, const QByteArray &signature,
+                       const QString &publicKeyBase64);
 // The detached Ed25519 signature (64 bytes) of signedMessage(...) under a
 // libsodium secret key (64 bytes). Throws UpdateError for a malformed key.
 QByteArray signVersion(int version, const QByteArray &archive, const QByteArray &sql, const QByteArray &secretKey);

@@ -14,6 +14,7 @@
 #include <sodium.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zandrix;
 using namespace testfiles;
@@ -86,6 +87,8 @@ private slots:
 
     void signature_data();
     void signature();
+    void signatureOverFile_data();
+    void signatureOverFile();
     void signTool();
 
 private:
@@ -567,6 +570,51 @@ void TestPackage::signature()
             QCOMPARE(e.message(), QStringLiteral("Assinatura da versão %1 inválida; a atualização foi interrompida.")
                                       .arg(versionDigits(version)));
     }
+}
+
+void TestPackage::signatureOverFile_data()
+{
+    QTest::addColumn<int>("archiveSize");
+    QTest::addColumn<int>("sqlSize");
+    const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
+    QTest::newRow("empty archive") << 0 << 10;
+    QTest::newRow("one byte, no SQL") << 1 << 0;
+    QTest::newRow("a byte short of a page") << page - 1 << 10;
+    QTest::newRow("a page") << page << 10;
+    QTest::newRow("a page and a byte") << page + 1 << 2 * page + 3;
+    QTest::newRow("SQL across pages") << 3 * page - 5 << page + 7;
+}
+
+// The archive is checked from its file: the same answer as from its bytes,
+// wherever the file ends within a page.
+void TestPackage::signatureOverFile()
+{
+    QFETCH(int, archiveSize);
+    QFETCH(int, sqlSize);
+    QByteArray archive(archiveSize, Qt::Uninitialized);
+    for (int i = 0; i < archiveSize; ++i)
+        archive[i] = static_cast<char>(i * 7 + 1);
+    const QByteArray sql(sqlSize, '\xD7');
+    QByteArray sk(crypto_sign_SECRETKEYBYTES, '\0');
+    QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0');
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
+    const QString key = QString::fromLatin1(pk.toBase64());
+    const QByteArray signature = signVersion(2016, archive, sql, sk);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v.zip"));
+    writeFile(path, archive);
+    verifyVersionFile(2016, path, sql, signature, key);
+    QVERIFY_THROWS_EXCEPTION(UpdateError, verifyVersionFile(2017, path, sql, signature, key));
+    QVERIFY_THROWS_EXCEPTION(UpdateError, verifyVersionFile(2016, path, sql + 'x', signature, key));
+    if (archiveSize > 0) {
+        archive[archiveSize - 1] = static_cast<char>(archive.at(archiveSize - 1) ^ 1);
+        writeFile(path, archive);
+        QVERIFY_THROWS_EXCEPTION(UpdateError, verifyVersionFile(2016, path, sql, signature, key));
+    }
+    QCOMPARE(readFile(path), archive); // nothing is written back
+    QVERIFY_THROWS_EXCEPTION(UpdateError,
+                             verifyVersionFile(2016, dir.filePath(QStringLiteral("nada.zip")), sql, signature, key));
 }
 
 void TestPackage::signTool()

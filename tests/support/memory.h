@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The resident memory of this test process, for checks that a step stays
+// within a bound of memory (never of time).
+namespace testmemory {
+
+// Starts a new peak from the memory in use now; false where the system does
+// not allow it (the peak then counts from the start of the process).
+bool resetPeak();
+// The most resident memory since the last reset, in bytes.
+qint64 peakBytes();
+// The resident memory now, in bytes.
+qint64 residentBytes();
+
+} // namespace testmemory
