@@ -197,6 +197,8 @@ bool TfrmPrinc::processMessages()
 void TfrmPrinc::FormShow()
 {
     setState(State::Welcome);
+    // A run killed after moving the program aside left the product without it.
+    zandrix::restoreMissingProgram(programFolder());
     m_settings = zandrix::openZandrixSettings();
     const common::SetupIni ini = common::readSetupIni(common::inProgramFolder(QStringLiteral("Setup.ini")));
     if (!ini.ok) {
@@ -437,14 +439,15 @@ bool TfrmPrinc::applyVersion(const Versao &v)
     if (processMessages())
         return false;
 
-    // With the program file already gone (an earlier run stopped after this
-    // step), the moved-aside copy is the last one and stays.
-    const QString program = folder + zandrix::buildinfo::program();
-    if (QFileInfo::exists(program)) {
-        const QString old = folder + zandrix::buildinfo::oldProgram();
-        QFile::remove(old);
-        QFile::rename(program, old);
-    }
+    // Until the version is stamped, a failure or Cancelar gives the product
+    // back the program it had, before any message is shown.
+    const bool movedAside = zandrix::moveProgramAside(folder);
+    auto giveBack = qScopeGuard([&folder, movedAside] {
+        if (movedAside)
+            zandrix::putProgramBack(folder);
+        else
+            zandrix::restoreMissingProgram(folder);
+    });
     if (cancelled())
         return false;
 
@@ -452,6 +455,8 @@ bool TfrmPrinc::applyVersion(const Versao &v)
     if (cancelled())
         return false;
     zandrix::runCommandFile(folder + QStringLiteral("Update/update.txt"), folder, [] { zandrix::FecharProgramas(); });
+    // A version that delivers no program (data only) keeps the one there was.
+    zandrix::restoreMissingProgram(folder);
     if (cancelled())
         return false;
 
@@ -469,7 +474,8 @@ bool TfrmPrinc::applyVersion(const Versao &v)
         zandrix::EncryptCODIGO(QString::number(v.versao), m_settings->value(key::stampKey).toString()));
     if (!QueryGeral.exec())
         throw UpdateError(QStringLiteral("Erro ao gravar a versão instalada: ") + QueryGeral.lastError().text());
-    return true; // the guard deletes the archive
+    giveBack.dismiss();
+    return true; // the other guard deletes the archive
 }
 
 void TfrmPrinc::finish()

@@ -93,6 +93,18 @@ void DeleteAllFiles(const QString &programFolder);
 // to close; returns at once.
 void FecharProgramas();
 
+// --- the product's program ---------------------------------------------------
+// Moves the program (buildinfo::program()) aside to buildinfo::oldProgram(),
+// replacing an older one; true when there was a program to move. Without a
+// program the moved-aside copy is the last one and stays.
+bool moveProgramAside(const QString &programFolder);
+// Puts the moved-aside program back under its own name, replacing whatever a
+// failed version left there; true when there was one.
+bool putProgramBack(const QString &programFolder);
+// Puts the moved-aside program back only where the program is missing (a run
+// killed midway, a version that delivered none); true when it did.
+bool restoreMissingProgram(const QString &programFolder);
+
 // --- archives and signatures ------------------------------------------------
 // Unpacks every entry of the ZIP at `zipPath` into `folder`, creating
 // sub-folders and replacing files, keeping the owner's recorded Unix

@@ -12,11 +12,57 @@ using namespace wizard;
 namespace {
 constexpr qint64 mib = 1024 * 1024;
 
+// Packages that leave the product without a program if the run is careless.
+enum class Kind {
+    Good,           // copies a new program and a data file
+    ParentEntry,    // holds an entry "../fora.txt"
+    NoCommandFile,  // no update.txt
+    NoProgramLine,  // carries a program that update.txt does not copy
+    ProgramMissing, // update.txt copies a program the archive lacks
+    DataOnly,       // only a data file
+    Huge,           // unpacks to far more than it weighs
+};
+
+Package package(Kind kind, int version)
+{
+    Package p = standardPackage(version);
+    const QByteArray data = "dados" + QByteArray::number(version) + ".txt";
+    const auto drop = [&p](const QByteArray &name) {
+        p.entries.removeIf([&name](const ZipEntry &e) { return e.name == name; });
+    };
+    switch (kind) {
+    case Kind::Good:
+        break;
+    case Kind::ParentEntry:
+        p.entries.append(unixFile("../fora.txt", "fora"));
+        break;
+    case Kind::NoCommandFile:
+        drop("update.txt");
+        break;
+    case Kind::NoProgramLine:
+        p.entries[0] = unixFile("update.txt", copyLines({data}));
+        break;
+    case Kind::ProgramMissing:
+        drop("Brinsel.exe");
+        break;
+    case Kind::DataOnly:
+        drop("Brinsel.exe");
+        p.entries[0] = unixFile("update.txt", copyLines({data}));
+        break;
+    case Kind::Huge:
+        p.entries.append(unixFile("grande.bin", QByteArray(8 * mib, '\0')));
+        break;
+    }
+    return p;
+}
+
 bool emptyFolder(const QString &path)
 {
     return QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Kind>)
 
 // What the run does to the program folder: the files of the product it keeps,
 // where and how much it downloads.
@@ -24,12 +70,82 @@ class TestWizardFiles : public WizardTest
 {
     Q_OBJECT
 private slots:
+    void programKept_data();
+    void programKept();
     void archiveNames_data();
     void archiveNames();
     void endlessDownload_data();
     void endlessDownload();
     void bigArchive();
 };
+
+void TestWizardFiles::programKept_data()
+{
+    QTest::addColumn<QList<Kind>>("versions"); // 1001, 1002, ...
+    QTest::addColumn<bool>("killedBefore");    // an earlier run killed after moving the program aside
+    QTest::addColumn<qint64>("disk");          // the program folder on a disk this small
+    QTest::addColumn<QByteArray>("program");   // the program in the end, as its tag
+    QTest::addColumn<int>("stamp");
+    QTest::addColumn<bool>("success");
+    using L = QList<Kind>;
+    QTest::newRow("a ../ entry") << L{Kind::ParentEntry} << false << qint64(0) << QByteArray("original") << 1000
+                                 << false;
+    QTest::newRow("no update.txt") << L{Kind::NoCommandFile} << false << qint64(0) << QByteArray("original") << 1000
+                                   << false;
+    QTest::newRow("command file without the program")
+        << L{Kind::NoProgramLine} << false << qint64(0) << QByteArray("original") << 1001 << true;
+    QTest::newRow("program missing from the archive")
+        << L{Kind::ProgramMissing} << false << qint64(0) << QByteArray("original") << 1001 << true;
+    QTest::newRow("data-only second version")
+        << L{Kind::Good, Kind::DataOnly} << false << qint64(0) << QByteArray("1001") << 1002 << true;
+    QTest::newRow("second version fails")
+        << L{Kind::Good, Kind::NoCommandFile} << false << qint64(0) << QByteArray("1001") << 1001 << false;
+    QTest::newRow("disk full") << L{Kind::Huge} << false << 2 * mib << QByteArray("original") << 1000 << false;
+    QTest::newRow("killed after step 7, then a new start")
+        << L{Kind::Good} << true << qint64(0) << QByteArray("1001") << 1001 << true;
+}
+
+// Whatever a version does, the product ends with the newest good program,
+// and no success is told for a version that failed.
+void TestWizardFiles::programKept()
+{
+    QFETCH(QList<Kind>, versions);
+    QFETCH(bool, killedBefore);
+    QFETCH(qint64, disk);
+    QFETCH(QByteArray, program);
+    QFETCH(int, stamp);
+    QFETCH(bool, success);
+    if (disk > 0 && !moveToSmallDisk(disk))
+        QSKIP("no tmpfs can be mounted here");
+    for (int i = 0; i < versions.size(); ++i)
+        publishPackage(1001 + i, QStringLiteral("brinsel%1.zip").arg(1001 + i), package(versions[i], 1001 + i),
+                       1001 + i);
+    if (killedBefore) {
+        // What a run killed while unpacking leaves on disk.
+        QVERIFY(QFile::rename(programFile(QStringLiteral("Brinsel.exe")), programFile(QStringLiteral("Brinsel.old"))));
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Update")));
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("UpdateTMP")));
+        QVERIFY(writeZip(programFile(QStringLiteral("UpdateTMP/versao1001.zip")), {unixFile("update.txt", "copy")}));
+        QFile partial(programFile(QStringLiteral("Update/Brinsel.exe.zandrix-part")));
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+    }
+    openWindow();
+    QCOMPARE(this->program(), m_originalProgram);
+
+    const QList<Dialogs::Shown> shown = runAnsweringYes();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, m4);
+    if (success) {
+        QCOMPARE(shown[1].text, m5);
+    } else {
+        QCOMPARE(shown[1].kind, Dialogs::Kind::Error);
+        QVERIFY(m_window->isVisible());
+    }
+    QCOMPARE(this->program(), productScript(program));
+    QVERIFY(QFileInfo(programFile(QStringLiteral("Brinsel.exe"))).isExecutable());
+    QCOMPARE(installedStamp(), stamp);
+    QVERIFY(!QFile::exists(programFile(QStringLiteral("fora.txt"))));
+}
 
 void TestWizardFiles::archiveNames_data()
 {
