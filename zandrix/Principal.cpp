@@ -38,6 +38,9 @@ namespace key = zandrix::settingkey;
 using zandrix::UpdateError;
 
 constexpr int connectTimeoutSeconds = 15;
+// Server errors of a query on a table or column that does not exist.
+constexpr int ER_BAD_FIELD_ERROR = 1054;
+constexpr int ER_NO_SUCH_TABLE = 1146;
 
 QString updateCaption()
 {
@@ -65,6 +68,27 @@ QString archiveFileName(int version)
 
 // A signature is 64 bytes; anything much longer is not one.
 constexpr qint64 maxSignatureBytes = 4096;
+
+// A server that stops answering mid-query ends the call after these time-outs
+// instead of holding the window (and Cancelar) for good.
+QString connectOptions(const QSettings &settings, QLatin1StringView readKey, QLatin1StringView writeKey,
+                       int fallbackSeconds)
+{
+    const auto seconds = [&](QLatin1StringView key) {
+        return std::min<qint64>(zandrix::positiveSetting(settings, key, fallbackSeconds), INT_MAX);
+    };
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+        .arg(connectTimeoutSeconds)
+        .arg(seconds(readKey))
+        .arg(seconds(writeKey));
+}
+
+// Only a stamp that is not there (no column, no table) means version 0.
+bool stampMissing(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return code == ER_BAD_FIELD_ERROR || code == ER_NO_SUCH_TABLE;
+}
 
 int connectionSerial()
 {
@@ -211,7 +235,8 @@ void TfrmPrinc::FormShow()
     Banco.setDatabaseName(zandrix::buildinfo::database());
     Banco.setUserName(m_settings->value(key::localUser).toString());
     Banco.setPassword(m_settings->value(key::localPassword).toString());
-    Banco.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    Banco.setConnectOptions(connectOptions(*m_settings, key::localReadTimeout, key::localWriteTimeout,
+                                           zandrix::defaults::localTimeoutSeconds));
     if (!Banco.open()) {
         Dialogs::warning(
             this, QStringLiteral("Banco de Dados"),
@@ -223,11 +248,20 @@ void TfrmPrinc::FormShow()
     {
         // The column name is a build setting, never input.
         QSqlQuery consulta(Banco);
-        if (consulta.exec(QStringLiteral("select ") + zandrix::buildinfo::stampColumn() +
-                          QStringLiteral(" from config;")) &&
-            consulta.next())
+        if (!consulta.exec(QStringLiteral("select ") + zandrix::buildinfo::stampColumn() +
+                           QStringLiteral(" from config;"))) {
+            if (!stampMissing(consulta.lastError())) {
+                // Unread is not version 0: that would offer every version
+                // again and re-run their SQL. Avançar then ends the program.
+                Dialogs::error(this, QStringLiteral("Não foi possível ler a versão instalada: ") +
+                                         consulta.lastError().text());
+                Banco.close();
+                return;
+            }
+        } else if (consulta.next()) {
             m_versaoInstalada =
                 zandrix::versionFromStamp(consulta.value(0).toString(), m_settings->value(key::stampKey).toString());
+        }
     }
     m_ui->lblVersao->setText(QStringLiteral("Está instalada a versão ") + zandrix::versionDigits(m_versaoInstalada) +
                              QStringLiteral(" em seu computador"));
@@ -243,13 +277,20 @@ void TfrmPrinc::spdAvancar1Click()
         return;
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
+    QString failure;
     try {
         runUpdate();
+        return;
     } catch (const UpdateError &e) {
-        Dialogs::error(this, e.message());
+        failure = e.message();
     } catch (const std::exception &e) {
-        Dialogs::error(this, QString::fromLocal8Bit(e.what()));
+        failure = QString::fromLocal8Bit(e.what());
     }
+    // A click on Cancelar made while a call to a server was blocked is still
+    // queued: it ends the program, with no message about what it cut short.
+    if (processMessages() || m_closing)
+        return;
+    Dialogs::error(this, failure);
 }
 
 void TfrmPrinc::runUpdate()
@@ -295,12 +336,15 @@ void TfrmPrinc::runUpdate()
     ConexaoInternet.setDatabaseName(m_settings->value(key::remoteDatabase).toString());
     ConexaoInternet.setUserName(m_settings->value(key::remoteUser).toString());
     ConexaoInternet.setPassword(m_settings->value(key::remotePassword).toString());
-    ConexaoInternet.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    ConexaoInternet.setConnectOptions(connectOptions(*m_settings, key::remoteReadTimeout, key::remoteWriteTimeout,
+                                                     zandrix::defaults::remoteTimeoutSeconds));
     bool answered = ConexaoInternet.open();
     if (answered) {
         QSqlQuery ping(ConexaoInternet);
         answered = ping.exec(QStringLiteral("select 1"));
     }
+    if (processMessages())
+        return;
     if (!answered) {
         Dialogs::warning(this, updateCaption(), m3);
         ConexaoInternet.close();
@@ -356,7 +400,8 @@ std::vector<TfrmPrinc::Versao> TfrmPrinc::newerVersions()
         throw UpdateError(QStringLiteral("A tabela de versões não tem as colunas esperadas."));
     while (QueryVersoes.next()) {
         Versao v;
-        v.versao = QueryVersoes.value(colVersao).toInt();
+        v.stored = QueryVersoes.value(colVersao).toString();
+        v.versao = zandrix::versionOfRow(QueryVersoes.value(colVersao));
         v.arquivo = QueryVersoes.value(colArquivos).toString();
         v.sql = zandrix::sqlBytes(QueryVersoes.value(colSql));
         rows.push_back(std::move(v));
@@ -412,6 +457,16 @@ bool TfrmPrinc::applyVersion(const Versao &v)
                               QStringLiteral("."));
     if (processMessages())
         return false;
+    // The server's word is not enough (a relay on the plain link can change
+    // the rows): only a newer version than the one installed goes on.
+    if (v.versao == 0)
+        throw UpdateError(QStringLiteral("A versão \"%1\" oferecida pelo servidor foi recusada: não é um número de "
+                                         "versão válido; a atualização foi interrompida.")
+                              .arg(v.stored));
+    if (v.versao <= m_versaoInstalada)
+        throw UpdateError(QStringLiteral("A versão %1 oferecida pelo servidor foi recusada: não é posterior à versão "
+                                         "%2, já instalada; a atualização foi interrompida.")
+                              .arg(zandrix::versionDigits(v.versao), zandrix::versionDigits(m_versaoInstalada)));
     if (!plainFileName(v.arquivo))
         throw UpdateError(QStringLiteral("Nome de arquivo inválido na versão %1.").arg(v.versao));
 
@@ -464,7 +519,7 @@ bool TfrmPrinc::applyVersion(const Versao &v)
     if (processMessages())
         return false;
     zandrix::runSqlText(Banco, v.sql);
-    if (cancelled())
+    if (processMessages())
         return false;
 
     // The column name is a build setting; the stamp is bound.
@@ -475,6 +530,9 @@ bool TfrmPrinc::applyVersion(const Versao &v)
     if (!QueryGeral.exec())
         throw UpdateError(QStringLiteral("Erro ao gravar a versão instalada: ") + QueryGeral.lastError().text());
     giveBack.dismiss();
+    // Stamped: this is now the installed version, also for a later run of
+    // this window, which must not offer it again.
+    m_versaoInstalada = v.versao;
     return true; // the other guard deletes the archive
 }
 

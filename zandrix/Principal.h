@@ -46,7 +46,8 @@ protected:
 
 private:
     struct Versao {
-        int versao = 0;
+        QString stored; // `versao` as the server sent it
+        int versao = 0; // 0 when it is no valid version number
         QString arquivo;
         QByteArray sql;
     };

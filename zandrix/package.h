@@ -49,6 +49,13 @@ QString DecryptCODIGO(const QString &stamp, const QString &key);
 int versionFromStamp(const QString &stamp, const QString &key);
 // "2015" -> "2.0.1.5", "123" -> "1.2.3.", "0" -> "0...", 20161 -> "2.0.1.6".
 QString versionDigits(int version);
+// Version numbers have four digits at most: a longer one would be read back
+// from its stamp as another version.
+inline constexpr int maxVersion = 9999;
+// The number in a version row's `versao` as the server sent it, when it is a
+// whole number from 1 to maxVersion; 0 for anything else (null, negative,
+// fractional, too large: never cut to fit).
+int versionOfRow(const QVariant &versao);
 
 // A folder path ending with "/", as the folder operations join them.
 QString withSlash(const QString &folder);
