@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,11 @@ TfrmPrinc::TfrmPrinc(QWidget *parent)
     Banco = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_bancoName);
     ConexaoInternet = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_internetName);
 
+    // Enter goes on as in a wizard dialog: Avançar, or the button that has the focus.
+    m_ui->spdAvancar1->setDefault(true);
+    for (QPushButton *button : {m_ui->spdAvancar1, m_ui->spdCancel, m_ui->spdOK})
+        button->setAutoDefault(true);
+
     connect(m_ui->spdAvancar1, &QPushButton::clicked, this, &TfrmPrinc::spdAvancar1Click);
     connect(m_ui->spdCancel, &QPushButton::clicked, this, &TfrmPrinc::spdCancelClick);
     connect(m_ui->spdOK, &QPushButton::clicked, this, &TfrmPrinc::spdOKClick);
@@ -193,6 +199,21 @@ void TfrmPrinc::closeEvent(QCloseEvent *event)
     m_http->abort();
     closeConnections();
     QWidget::closeEvent(event);
+}
+
+void TfrmPrinc::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // On the up-to-date page OK stands alone.
+    for (QPushButton *button : {m_ui->spdAvancar1, m_ui->spdOK}) {
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
 }
 
 void TfrmPrinc::setState(State state)

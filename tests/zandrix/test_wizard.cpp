@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +29,10 @@ private slots:
     void noLocalDatabase_data();
     void noLocalDatabase();
     void cancelDuringDownload();
+    void labelsFit_data();
+    void labelsFit();
+    void keyboard();
+    void questionInPortuguese();
 };
 
 void TestWizard::wholeRun()
@@ -265,6 +270,107 @@ void TestWizard::cancelDuringDownload()
     for (const QString &work : {QStringLiteral("Update"), QStringLiteral("UpdateTMP")})
         QVERIFY(QDir(programFile(work)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QVERIFY(!QFile::exists(programFile(QStringLiteral("started.log"))));
+}
+
+void TestWizard::labelsFit_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("texts"); // label, its longest text, ...
+    QTest::newRow("welcome") << QStringLiteral("grpPrimeiro") << QStringList{};
+    QTest::newRow("searching") << QStringLiteral("grpSegundo")
+                               << QStringList{QStringLiteral("lblFazendo2"),
+                                              QStringLiteral("Conectando ao Banco de dados da Tavrin...")};
+    QTest::newRow("up to date") << QStringLiteral("grpTerceiro") << QStringList{};
+    QTest::newRow("updating") << QStringLiteral("grpQuarto")
+                              << QStringList{QStringLiteral("lblFazendo"),
+                                             QStringLiteral("Fazendo download do arquivo versão 9.9.9.9."),
+                                             QStringLiteral("Bytes"), QStringLiteral("2147483647/2147483647 bytes")};
+}
+
+// Every text is whole in the font the label really has (Tahoma is not on
+// Debian, so a wider font stands in): it wraps or the label is big enough.
+void TestWizard::labelsFit()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, texts);
+    openWindow();
+    for (QGroupBox *group : m_window->findChildren<QGroupBox *>())
+        if (group->objectName().startsWith(QLatin1String("grp")))
+            group->setVisible(group->objectName() == page);
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+        m_window->findChild<QLabel *>(texts[i])->setText(texts[i + 1]);
+    QApplication::processEvents();
+
+    const QGroupBox *shown = m_window->findChild<QGroupBox *>(page);
+    QCOMPARE(shown->size(), QSize(275, 273));
+    QCOMPARE(m_window->size(), QSize(465, 322));
+    for (const QLabel *label : shown->findChildren<QLabel *>()) {
+        const QRect room = label->contentsRect();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6 (%7)")
+                                .arg(label->objectName(), label->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())
+                                .arg(label->fontInfo().family())));
+    }
+    for (const QPushButton *button : m_window->findChildren<QPushButton *>())
+        if (button->isVisible())
+            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+}
+
+// Avançar has the focus and is the default; Tab goes on to Cancelar.
+void TestWizard::keyboard()
+{
+    publish(1001);
+    openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("spdAvancar1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("spdCancel"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("spdAvancar1"));
+    QVERIFY(child<QPushButton>("spdAvancar1")->isDefault());
+
+    // Enter on the window itself (no button focused) and on Avançar runs it.
+    for (QWidget *target : {static_cast<QWidget *>(m_window.get()), QApplication::focusWidget()}) {
+        Dialogs::queueAnswer(Dialogs::Answer::No);
+        QTest::keyClick(target, Qt::Key_Return);
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, m4);
+        QVERIFY(child<QGroupBox>("grpPrimeiro")->isVisible());
+    }
+}
+
+// The question is a real box with Qt's own buttons in Portuguese.
+void TestWizard::questionInPortuguese()
+{
+    publish(1001);
+    openWindow();
+    Dialogs::setScripted(false);
+    QStringList buttons;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        for (QAbstractButton *button : box->buttons())
+            buttons.append(button->text().remove(u'&'));
+        box->button(QMessageBox::No)->click();
+    });
+    answer.start(10);
+    click("spdAvancar1");
+    Dialogs::setScripted(true);
+
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+    QVERIFY(child<QGroupBox>("grpPrimeiro")->isVisible());
+    QVERIFY(m_http.requests().isEmpty());
 }
 
 QTEST_MAIN(TestWizard)

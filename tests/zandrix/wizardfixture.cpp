@@ -5,6 +5,7 @@
 #include "zandrix/package.h"
 
 #include "common/appdir.h"
+#include "common/translation.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -60,6 +61,7 @@ void WizardTest::initTestCase()
     crypto_sign_keypair(reinterpret_cast<unsigned char *>(m_publicKey.data()),
                         reinterpret_cast<unsigned char *>(m_secretKey.data()));
     QApplication::setApplicationName(QStringLiteral("Zandrix"));
+    QVERIFY(common::installQtTranslation(*qApp)); // as main() does
     // The wizard closes itself at the end of a run; the test goes on.
     QApplication::setQuitOnLastWindowClosed(false);
     Dialogs::setScripted(true);
