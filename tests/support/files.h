@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,10 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries);
 
 // The file's bytes, or "<missing>" when it cannot be read.
 QByteArray readFile(const QString &path);
+// Writes `data` to `path`, creating its folders; gives it `permissions` when set.
+void writeFile(const QString &path, const QByteArray &data, QFile::Permissions permissions = {});
+// The permission bits (07777) of what stands at `path`, 0 when nothing does.
+uint fileMode(const QString &path);
 
 // A port on 127.0.0.1 where nothing listens (it was free a moment ago).
 quint16 closedPort();
