@@ -47,12 +47,16 @@ QByteArray publicKey(const QString &publicKeyBase64)
     return key.decoded;
 }
 
-void checkSignatureSize(int version, const QByteArray &signature)
+// The public key, once the key and the signature have the right sizes.
+QByteArray keyForSignature(int version, const QByteArray &signature, const QString &publicKeyBase64)
 {
+    initSodium();
+    const QByteArray key = publicKey(publicKeyBase64);
     if (signature.size() != crypto_sign_BYTES)
         throw UpdateError(
             QStringLiteral("Assinatura da versão %1 ausente ou incompleta; a atualização foi interrompida.")
                 .arg(versionDigits(version)));
+    return key;
 }
 
 // Plain Ed25519 over the whole message (not the streaming Ed25519ph API).
@@ -145,9 +149,7 @@ QByteArray signedMessage(int version, const QByteArray &archive, const QByteArra
 void verifyVersion(int version, const QByteArray &archive, const QByteArray &sql, const QByteArray &signature,
                    const QString &publicKeyBase64)
 {
-    initSodium();
-    const QByteArray key = publicKey(publicKeyBase64);
-    checkSignatureSize(version, signature);
+    const QByteArray key = keyForSignature(version, signature, publicKeyBase64);
     const QByteArray message = signedMessage(version, archive, sql);
     verifyMessage(version, bytes(message), static_cast<std::size_t>(message.size()), signature, key);
 }
@@ -155,9 +157,7 @@ void verifyVersion(int version, const QByteArray &archive, const QByteArray &sql
 void verifyVersionFile(int version, const QString &archivePath, const QByteArray &sql, const QByteArray &signature,
                        const QString &publicKeyBase64)
 {
-    initSodium();
-    const QByteArray key = publicKey(publicKeyBase64);
-    checkSignatureSize(version, signature);
+    const QByteArray key = keyForSignature(version, signature, publicKeyBase64);
     const MappedMessage message(versionLine(version), archivePath, sql);
     verifyMessage(version, message.data(), message.size(), signature, key);
 }

@@ -116,11 +116,6 @@ bool TfrmPrinc::downloadSignature(const QString &name, QByteArray *signature)
 bool TfrmPrinc::applyVersion(const Versao &v)
 {
     const QString folder = zandrix::withSlash(common::programFolder());
-    setState(State::Updating);
-    m_ui->lblFazendo->setText(QStringLiteral("Fazendo download do arquivo versão ") + zandrix::versionDigits(v.versao) +
-                              QStringLiteral("."));
-    if (processMessages())
-        return false;
     // The server's word is not enough (a relay on the plain link can change
     // the rows): only a newer version than the one installed goes on.
     if (v.versao == 0)
@@ -133,6 +128,12 @@ bool TfrmPrinc::applyVersion(const Versao &v)
                               .arg(zandrix::versionDigits(v.versao), zandrix::versionDigits(m_versaoInstalada)));
     if (!plainFileName(v.arquivo))
         throw UpdateError(QStringLiteral("Nome de arquivo inválido na versão %1.").arg(v.versao));
+
+    setState(State::Updating);
+    m_ui->lblFazendo->setText(QStringLiteral("Fazendo download do arquivo versão ") + zandrix::versionDigits(v.versao) +
+                              QStringLiteral("."));
+    if (processMessages())
+        return false;
 
     // The work folders are made and emptied before the download, which lands
     // in UpdateTMP under a name of our own: the stored name only picks the

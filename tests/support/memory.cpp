@@ -43,4 +43,12 @@ qint64 residentBytes()
     return statusValue("VmRSS");
 }
 
+qint64 peakGrowth(const std::function<void()> &step)
+{
+    resetPeak();
+    const qint64 before = residentBytes();
+    step();
+    return peakBytes() - before;
+}
+
 } // namespace testmemory

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 // The resident memory of this test process, for checks that a step stays
 // within a bound of memory (never of time).
 namespace testmemory {
@@ -13,5 +15,7 @@ bool resetPeak();
 qint64 peakBytes();
 // The resident memory now, in bytes.
 qint64 residentBytes();
+// Runs `step`; returns how far above the memory in use before it the peak went.
+qint64 peakGrowth(const std::function<void()> &step);
 
 } // namespace testmemory

@@ -11,8 +11,8 @@
 
 // A TCP proxy on 127.0.0.1 between the updater and the test's MariaDB server,
 // in a thread of its own (the updater's thread blocks while it waits for the
-// server). It reads the MySQL packets the client sends and can rewrite a piece
-// of them, as a hostile relay on the plain link would, or stop forwarding for
+// server). It reads the MySQL packets the client sends and can rewrite text
+// in them, as a hostile relay on the plain link would, or stop forwarding for
 // good once a packet holds a given text, so that the server seems to stall
 // mid-query with the connection still open.
 class SqlProxy

@@ -101,7 +101,7 @@ void TestWizardFiles::programKept_data()
     QTest::newRow("second version fails")
         << L{Kind::Good, Kind::NoCommandFile} << false << qint64(0) << QByteArray("1001") << 1001 << false;
     QTest::newRow("disk full") << L{Kind::Huge} << false << 2 * mib << QByteArray("original") << 1000 << false;
-    QTest::newRow("killed after step 7, then a new start")
+    QTest::newRow("killed after moving the program aside, then a new start")
         << L{Kind::Good} << true << qint64(0) << QByteArray("1001") << 1001 << true;
 }
 
@@ -199,10 +199,8 @@ void TestWizardFiles::endlessDownload()
     m_http.setEndlessFile(QStringLiteral("/Arquivos/Update/brinsel1001.zip"));
     openWindow();
 
-    testmemory::resetPeak();
-    const qint64 before = testmemory::residentBytes();
-    const QList<Dialogs::Shown> shown = runAnsweringYes();
-    const qint64 grown = testmemory::peakBytes() - before;
+    QList<Dialogs::Shown> shown;
+    const qint64 grown = testmemory::peakGrowth([&] { shown = runAnsweringYes(); });
 
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].kind, Dialogs::Kind::Error);
@@ -230,10 +228,8 @@ void TestWizardFiles::bigArchive()
     }
     openWindow();
 
-    testmemory::resetPeak();
-    const qint64 before = testmemory::residentBytes();
-    const QList<Dialogs::Shown> shown = runAnsweringYes();
-    const qint64 grown = testmemory::peakBytes() - before;
+    QList<Dialogs::Shown> shown;
+    const qint64 grown = testmemory::peakGrowth([&] { shown = runAnsweringYes(); });
 
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].text, m5);
