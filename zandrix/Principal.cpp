@@ -11,12 +11,9 @@
 #include "common/dialogs.h"
 #include "common/setupini.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -24,7 +21,6 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
 
 #include <climits>
@@ -37,6 +33,9 @@ namespace key = zandrix::settingkey;
 using zandrix::UpdateError;
 
 constexpr int connectTimeoutSeconds = 15;
+// Server errors of a query on a table or column that does not exist.
+constexpr int ER_BAD_FIELD_ERROR = 1054;
+constexpr int ER_NO_SUCH_TABLE = 1146;
 
 QString updateCaption()
 {
@@ -48,12 +47,25 @@ QString programFolder()
     return zandrix::withSlash(common::programFolder());
 }
 
-// The archive's name comes from the remote table and becomes a file of the
-// program folder: it must not point anywhere else.
-bool plainFileName(const QString &name)
+// A server that stops answering mid-query ends the call after these time-outs
+// instead of holding the window (and Cancelar) for good.
+QString connectOptions(const QSettings &settings, QLatin1StringView readKey, QLatin1StringView writeKey,
+                       int fallbackSeconds)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    const auto seconds = [&](QLatin1StringView key) {
+        return std::min<qint64>(zandrix::positiveSetting(settings, key, fallbackSeconds), INT_MAX);
+    };
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+        .arg(connectTimeoutSeconds)
+        .arg(seconds(readKey))
+        .arg(seconds(writeKey));
+}
+
+// Only a stamp that is not there (no column, no table) means version 0.
+bool stampMissing(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return code == ER_BAD_FIELD_ERROR || code == ER_NO_SUCH_TABLE;
 }
 
 int connectionSerial()
@@ -77,6 +89,11 @@ TfrmPrinc::TfrmPrinc(QWidget *parent)
     m_internetName = QStringLiteral("ConexaoInternet-%1").arg(serial);
     Banco = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_bancoName);
     ConexaoInternet = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_internetName);
+
+    // Enter goes on as in a wizard dialog: Avançar, or the button that has the focus.
+    m_ui->spdAvancar1->setDefault(true);
+    for (QPushButton *button : {m_ui->spdAvancar1, m_ui->spdCancel, m_ui->spdOK})
+        button->setAutoDefault(true);
 
     connect(m_ui->spdAvancar1, &QPushButton::clicked, this, &TfrmPrinc::spdAvancar1Click);
     connect(m_ui->spdCancel, &QPushButton::clicked, this, &TfrmPrinc::spdCancelClick);
@@ -161,6 +178,21 @@ void TfrmPrinc::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void TfrmPrinc::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // On the up-to-date page OK stands alone.
+    for (QPushButton *button : {m_ui->spdAvancar1, m_ui->spdOK}) {
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+}
+
 void TfrmPrinc::setState(State state)
 {
     m_ui->grpPrimeiro->setVisible(state == State::Welcome);
@@ -187,6 +219,8 @@ bool TfrmPrinc::processMessages()
 void TfrmPrinc::FormShow()
 {
     setState(State::Welcome);
+    // A run killed after moving the program aside left the product without it.
+    zandrix::restoreMissingProgram(programFolder());
     m_settings = zandrix::openZandrixSettings();
     const common::SetupIni ini = common::readSetupIni(common::inProgramFolder(QStringLiteral("Setup.ini")));
     if (!ini.ok) {
@@ -199,7 +233,8 @@ void TfrmPrinc::FormShow()
     Banco.setDatabaseName(zandrix::buildinfo::database());
     Banco.setUserName(m_settings->value(key::localUser).toString());
     Banco.setPassword(m_settings->value(key::localPassword).toString());
-    Banco.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    Banco.setConnectOptions(connectOptions(*m_settings, key::localReadTimeout, key::localWriteTimeout,
+                                           zandrix::defaults::localTimeoutSeconds));
     if (!Banco.open()) {
         Dialogs::warning(
             this, QStringLiteral("Banco de Dados"),
@@ -211,11 +246,20 @@ void TfrmPrinc::FormShow()
     {
         // The column name is a build setting, never input.
         QSqlQuery consulta(Banco);
-        if (consulta.exec(QStringLiteral("select ") + zandrix::buildinfo::stampColumn() +
-                          QStringLiteral(" from config;")) &&
-            consulta.next())
+        if (!consulta.exec(QStringLiteral("select ") + zandrix::buildinfo::stampColumn() +
+                           QStringLiteral(" from config;"))) {
+            if (!stampMissing(consulta.lastError())) {
+                // Unread is not version 0: that would offer every version
+                // again and re-run their SQL. Avançar then ends the program.
+                Dialogs::error(this, QStringLiteral("Não foi possível ler a versão instalada: ") +
+                                         consulta.lastError().text());
+                Banco.close();
+                return;
+            }
+        } else if (consulta.next()) {
             m_versaoInstalada =
                 zandrix::versionFromStamp(consulta.value(0).toString(), m_settings->value(key::stampKey).toString());
+        }
     }
     m_ui->lblVersao->setText(QStringLiteral("Está instalada a versão ") + zandrix::versionDigits(m_versaoInstalada) +
                              QStringLiteral(" em seu computador"));
@@ -231,13 +275,20 @@ void TfrmPrinc::spdAvancar1Click()
         return;
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
+    QString failure;
     try {
         runUpdate();
+        return;
     } catch (const UpdateError &e) {
-        Dialogs::error(this, e.message());
+        failure = e.message();
     } catch (const std::exception &e) {
-        Dialogs::error(this, QString::fromLocal8Bit(e.what()));
+        failure = QString::fromLocal8Bit(e.what());
     }
+    // A click on Cancelar made while a call to a server was blocked is still
+    // queued: it ends the program, with no message about what it cut short.
+    if (processMessages() || m_closing)
+        return;
+    Dialogs::error(this, failure);
 }
 
 void TfrmPrinc::runUpdate()
@@ -283,12 +334,15 @@ void TfrmPrinc::runUpdate()
     ConexaoInternet.setDatabaseName(m_settings->value(key::remoteDatabase).toString());
     ConexaoInternet.setUserName(m_settings->value(key::remoteUser).toString());
     ConexaoInternet.setPassword(m_settings->value(key::remotePassword).toString());
-    ConexaoInternet.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds));
+    ConexaoInternet.setConnectOptions(connectOptions(*m_settings, key::remoteReadTimeout, key::remoteWriteTimeout,
+                                                     zandrix::defaults::remoteTimeoutSeconds));
     bool answered = ConexaoInternet.open();
     if (answered) {
         QSqlQuery ping(ConexaoInternet);
         answered = ping.exec(QStringLiteral("select 1"));
     }
+    if (processMessages())
+        return;
     if (!answered) {
         Dialogs::warning(this, updateCaption(), m3);
         ConexaoInternet.close();
@@ -324,126 +378,6 @@ void TfrmPrinc::runUpdate()
         if (!applyVersion(v))
             return;
     finish();
-}
-
-std::vector<TfrmPrinc::Versao> TfrmPrinc::newerVersions()
-{
-    // The table name is a build setting, never input.
-    QSqlQuery QueryVersoes(ConexaoInternet);
-    QueryVersoes.prepare(QStringLiteral("select * from ") + zandrix::buildinfo::versionTable() +
-                         QStringLiteral(" where versao>? order by versao"));
-    QueryVersoes.addBindValue(m_versaoInstalada);
-    if (!QueryVersoes.exec())
-        throw UpdateError(QStringLiteral("Erro ao consultar as versões: ") + QueryVersoes.lastError().text());
-    std::vector<Versao> rows;
-    const QSqlRecord record = QueryVersoes.record();
-    const int colVersao = record.indexOf(QStringLiteral("versao"));
-    const int colSql = record.indexOf(QStringLiteral("SQL"));
-    const int colArquivos = record.indexOf(QStringLiteral("ARQUIVOS"));
-    if (colVersao < 0 || colSql < 0 || colArquivos < 0)
-        throw UpdateError(QStringLiteral("A tabela de versões não tem as colunas esperadas."));
-    while (QueryVersoes.next()) {
-        Versao v;
-        v.versao = QueryVersoes.value(colVersao).toInt();
-        v.arquivo = QueryVersoes.value(colArquivos).toString();
-        v.sql = zandrix::sqlBytes(QueryVersoes.value(colSql));
-        rows.push_back(std::move(v));
-    }
-    return rows;
-}
-
-QByteArray TfrmPrinc::download(const QString &name, bool withProgress, bool *completed)
-{
-    QUrl url(m_settings->value(key::webBaseUrl).toString());
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/Arquivos/Update/") + name, QUrl::DecodedMode);
-
-    zandrix::Downloader::Progress progress;
-    if (withProgress) {
-        progress.workBegin = [this](qint64 expected) { IdHTTP1WorkBegin(expected); };
-        progress.work = [this](qint64 count) { IdHTTP1Work(count); };
-        progress.workEnd = [this] { IdHTTP1WorkEnd(); };
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    *completed = m_http->get(url, &buffer, progress) && !cancelled();
-    return buffer.data();
-}
-
-bool TfrmPrinc::applyVersion(const Versao &v)
-{
-    const QString folder = programFolder();
-    setState(State::Updating);
-    m_ui->lblFazendo->setText(QStringLiteral("Fazendo download do arquivo versão ") + zandrix::versionDigits(v.versao) +
-                              QStringLiteral("."));
-    if (processMessages())
-        return false;
-    if (!plainFileName(v.arquivo))
-        throw UpdateError(QStringLiteral("Nome de arquivo inválido na versão %1.").arg(v.versao));
-
-    // Nothing of a version is applied before its archive and SQL text are
-    // known to be the maker's: an archive that fails is removed again.
-    const QString archivePath = folder + v.arquivo;
-    auto dropArchive = qScopeGuard([&archivePath] { QFile::remove(archivePath); });
-    bool completed = false;
-    const QByteArray archive = download(v.arquivo, true, &completed);
-    if (!completed)
-        return false;
-    const QByteArray signature = download(zandrix::signatureName(v.arquivo), false, &completed);
-    if (!completed)
-        return false;
-    zandrix::verifyVersion(v.versao, archive, v.sql, signature, m_settings->value(key::signingPublicKey).toString());
-    {
-        QFile file(archivePath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size())
-            throw UpdateError(
-                QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(archivePath, file.errorString()));
-    }
-
-    zandrix::FecharProgramas();
-    m_ui->lblFazendo->setText(QStringLiteral("Atualizando Arquivos..."));
-    if (processMessages())
-        return false;
-
-    QDir(folder).mkpath(QStringLiteral("UpdateTMP"));
-    QDir(folder).mkpath(QStringLiteral("Update"));
-    zandrix::DeleteAllFiles(folder);
-
-    // With the program file already gone (an earlier run stopped after this
-    // step), the moved-aside copy is the last one and stays.
-    const QString program = folder + zandrix::buildinfo::program();
-    if (QFileInfo::exists(program)) {
-        const QString old = folder + zandrix::buildinfo::oldProgram();
-        QFile::remove(old);
-        QFile::rename(program, old);
-    }
-    if (cancelled())
-        return false;
-
-    zandrix::extractArchive(archivePath, folder + QStringLiteral("Update"));
-    if (cancelled())
-        return false;
-    zandrix::runCommandFile(folder + QStringLiteral("Update/update.txt"), folder, [] { zandrix::FecharProgramas(); });
-    if (cancelled())
-        return false;
-
-    m_ui->lblFazendo->setText(QStringLiteral("Atualizando Banco de dados..."));
-    if (processMessages())
-        return false;
-    zandrix::runSqlText(Banco, v.sql);
-    if (cancelled())
-        return false;
-
-    // The column name is a build setting; the stamp is bound.
-    QSqlQuery QueryGeral(Banco);
-    QueryGeral.prepare(QStringLiteral("update config set ") + zandrix::buildinfo::stampColumn() + QStringLiteral("=?"));
-    QueryGeral.addBindValue(
-        zandrix::EncryptCODIGO(QString::number(v.versao), m_settings->value(key::stampKey).toString()));
-    if (!QueryGeral.exec())
-        throw UpdateError(QStringLiteral("Erro ao gravar a versão instalada: ") + QueryGeral.lastError().text());
-    return true; // the guard deletes the archive
 }
 
 void TfrmPrinc::finish()
@@ -489,7 +423,7 @@ bool TfrmPrinc::DarPing(const QString &host, const QString &timeout)
     const auto port = static_cast<quint16>(web.port(defaultPort));
     bool ok = false;
     const int ms = timeout.toInt(&ok);
-    return zandrix::pingHost(host, ok ? ms : 0, port);
+    return zandrix::answered(zandrix::pingHost(host, ok ? ms : 0, port));
 }
 
 void TfrmPrinc::IdHTTP1WorkBegin(qint64 expected)

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
@@ -42,10 +43,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Versao {
-        int versao = 0;
+        QString stored; // `versao` as the server sent it
+        int versao = 0; // 0 when it is no valid version number
         QString arquivo;
         QByteArray sql;
     };
@@ -60,7 +63,10 @@ private:
     std::vector<Versao> newerVersions();
     // False when the run ended (cancelled) before the version was applied.
     bool applyVersion(const Versao &v);
-    QByteArray download(const QString &name, bool withProgress, bool *completed);
+    QUrl updateUrl(const QString &name) const;
+    // Both false when the run was cancelled meanwhile.
+    bool downloadArchive(const QString &name, const QString &path);
+    bool downloadSignature(const QString &name, QByteArray *signature);
     void finish();
     void closeConnections();
 

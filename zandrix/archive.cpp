@@ -92,7 +92,9 @@ Entry checkedEntry(zip_t *za, zip_uint64_t index, const QString &zipPath)
             e.folder = true;
         else if (type != 0 && type != S_IFREG)
             throw refused(e.name, QStringLiteral("não é arquivo nem pasta"));
-        e.mode = unixMode & 0777; // never setuid, setgid or sticky
+        // The owner's bits as recorded; group and others may read and run but
+        // never write, and no setuid, setgid or sticky bit.
+        e.mode = unixMode & 0755;
     }
     return e;
 }

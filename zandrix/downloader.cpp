@@ -14,6 +14,9 @@ namespace {
 // A stalled server would otherwise hold the run forever; the time-out counts
 // from the last byte received, so a slow line still finishes.
 constexpr int inactivityTimeoutMs = 60000;
+// What the reply may hold before it waits for us to write it out: the body
+// never sits in memory as a whole.
+constexpr qint64 readBufferBytes = 1 << 20;
 } // namespace
 
 Downloader::Downloader(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
@@ -31,7 +34,7 @@ void Downloader::abort()
     }
 }
 
-bool Downloader::get(const QUrl &url, QIODevice *out, const Progress &progress)
+bool Downloader::get(const QUrl &url, QIODevice *out, qint64 maxBytes, const Progress &progress)
 {
     if (busy())
         throw UpdateError(QStringLiteral("Outro download já está em andamento."));
@@ -43,17 +46,40 @@ bool Downloader::get(const QUrl &url, QIODevice *out, const Progress &progress)
 
     m_aborted = false;
     QNetworkReply *reply = m_manager->get(request);
+    reply->setReadBufferSize(readBufferBytes);
     m_reply = reply;
     bool begun = false;
     bool writeFailed = false;
+    bool tooLarge = false;
+    qint64 written = 0;
 
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        const QByteArray chunk = reply->readAll();
-        if (out->write(chunk) != chunk.size() && !writeFailed) {
-            writeFailed = true;
+    // Stops the transfer for good: what came so far is not to be used.
+    const auto stop = [&](bool &why) {
+        if (!why) {
+            why = true;
             abort();
         }
+    };
+    const auto take = [&] {
+        if (writeFailed || tooLarge)
+            return;
+        const QByteArray chunk = reply->read(std::min<qint64>(reply->bytesAvailable(), readBufferBytes));
+        if (written + chunk.size() > maxBytes)
+            return stop(tooLarge);
+        if (out->write(chunk) != chunk.size())
+            return stop(writeFailed);
+        written += chunk.size();
+    };
+
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            stop(tooLarge);
+    });
+    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        while (reply->bytesAvailable() > 0 && !writeFailed && !tooLarge && !m_aborted)
+            take();
     });
     connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
         if (m_aborted)
@@ -74,8 +100,8 @@ bool Downloader::get(const QUrl &url, QIODevice *out, const Progress &progress)
         m_aborted = true;
         reply->abort();
     }
-    if (!m_aborted && reply->bytesAvailable() > 0)
-        out->write(reply->readAll());
+    while (!m_aborted && reply->bytesAvailable() > 0 && !writeFailed && !tooLarge)
+        take();
     m_reply.clear();
     const bool aborted = m_aborted;
     const QNetworkReply::NetworkError error = reply->error();
@@ -89,6 +115,12 @@ bool Downloader::get(const QUrl &url, QIODevice *out, const Progress &progress)
     const QString shown = url.toDisplayString();
     if (writeFailed)
         throw UpdateError(QStringLiteral("Não foi possível gravar o arquivo baixado: %1").arg(out->errorString()));
+    if (tooLarge)
+        throw UpdateError(
+            QStringLiteral("Erro ao baixar %1: o arquivo passa do limite de %2 bytes (o espaço livre em disco ou "
+                           "max_download_bytes em zandrix.conf).")
+                .arg(shown)
+                .arg(maxBytes));
     if (aborted)
         return false;
     if (error != QNetworkReply::NoError && status == 0)

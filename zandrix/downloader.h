@@ -27,9 +27,11 @@ public:
     explicit Downloader(QObject *parent = nullptr);
     ~Downloader() override;
 
+    // Writes the body into `out` as it arrives, never more than `maxBytes`.
     // False when the transfer was aborted (abort() or the application ending).
-    // Throws UpdateError on an error status or a broken connection.
-    bool get(const QUrl &url, QIODevice *out, const Progress &progress = {});
+    // Throws UpdateError on an error status, a broken connection, a body over
+    // the limit or a failing write.
+    bool get(const QUrl &url, QIODevice *out, qint64 maxBytes, const Progress &progress = {});
     // Drops the running transfer, if any; get() then returns false.
     void abort();
     bool busy() const { return !m_reply.isNull(); }

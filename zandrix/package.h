@@ -49,6 +49,13 @@ QString DecryptCODIGO(const QString &stamp, const QString &key);
 int versionFromStamp(const QString &stamp, const QString &key);
 // "2015" -> "2.0.1.5", "123" -> "1.2.3.", "0" -> "0...", 20161 -> "2.0.1.6".
 QString versionDigits(int version);
+// Version numbers have four digits at most: a longer one would be read back
+// from its stamp as another version.
+inline constexpr int maxVersion = 9999;
+// The number in a version row's `versao` as the server sent it, when it is a
+// whole number from 1 to maxVersion; 0 for anything else (null, negative,
+// fractional, too large: never cut to fit).
+int versionOfRow(const QVariant &versao);
 
 // A folder path ending with "/", as the folder operations join them.
 QString withSlash(const QString &folder);
@@ -93,10 +100,23 @@ void DeleteAllFiles(const QString &programFolder);
 // to close; returns at once.
 void FecharProgramas();
 
+// --- the product's program ---------------------------------------------------
+// Moves the program (buildinfo::program()) aside to buildinfo::oldProgram(),
+// replacing an older one; true when there was a program to move. Without a
+// program the moved-aside copy is the last one and stays.
+bool moveProgramAside(const QString &programFolder);
+// Puts the moved-aside program back under its own name, replacing whatever a
+// failed version left there; true when there was one.
+bool putProgramBack(const QString &programFolder);
+// Puts the moved-aside program back only where the program is missing (a run
+// killed midway, a version that delivered none); true when it did.
+bool restoreMissingProgram(const QString &programFolder);
+
 // --- archives and signatures ------------------------------------------------
 // Unpacks every entry of the ZIP at `zipPath` into `folder`, creating
-// sub-folders and replacing files, keeping recorded Unix permission bits (rwx
-// only; 0644 for files and 0755 for folders that record none). Refuses
+// sub-folders and replacing files, keeping the owner's recorded Unix
+// permission bits; group and others get at most read and run (0777 lands as
+// 0755; 0644 for files and 0755 for folders that record none). Refuses
 // (UpdateError naming the entry, nothing written) empty names, absolute names
 // ("/x", "C:x"), ".." components and symbolic links; a backslash counts as a
 // separator. A damaged archive throws UpdateError.
@@ -118,6 +138,10 @@ QByteArray signedMessage(int version, const QByteArray &archive, const QByteArra
 // malformed key throws too.
 void verifyVersion(int version, const QByteArray &archive, const QByteArray &sql, const QByteArray &signature,
                    const QString &publicKeyBase64);
+// The same check over the archive file at `archivePath`, which is mapped into
+// memory rather than read into it.
+void verifyVersionFile(int version, const QString &archivePath, const QByteArray &sql, const QByteArray &signature,
+                       const QString &publicKeyBase64);
 // The detached Ed25519 signature (64 bytes) of signedMessage(...) under a
 // libsodium secret key (64 bytes). Throws UpdateError for a malformed key.
 QByteArray signVersion(int version, const QByteArray &archive, const QByteArray &sql, const QByteArray &secretKey);

@@ -180,26 +180,26 @@ bool tcpConnect(const QHostAddress &address, quint16 port, const QDeadlineTimer 
 
 } // namespace
 
-bool pingHost(const QString &host, int timeoutMs, quint16 fallbackPort)
+PingResult pingHost(const QString &host, int timeoutMs, quint16 fallbackPort)
 {
     const QDeadlineTimer deadline(std::max(timeoutMs, 0));
     const QHostAddress address = resolve(host, deadline);
     if (address.isNull())
-        return false;
-    bool ok = false;
+        return PingResult::NotResolved;
+    PingResult result = PingResult::IcmpNoReply;
     switch (icmpEcho(address, deadline)) {
     case Echo::Reply:
-        ok = true;
+        result = PingResult::IcmpReply;
         break;
     case Echo::NoReply:
-        ok = false;
+        result = PingResult::IcmpNoReply;
         break;
     case Echo::Unavailable:
-        ok = tcpConnect(address, fallbackPort, deadline);
+        result = tcpConnect(address, fallbackPort, deadline) ? PingResult::TcpConnected : PingResult::TcpNoConnect;
         break;
     }
     QCoreApplication::processEvents();
-    return ok;
+    return result;
 }
 
 } // namespace zandrix

@@ -5,6 +5,8 @@
 #include <nettle/sha1.h>
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace zandrix {
 
 namespace {
@@ -100,6 +102,20 @@ int versionFromStamp(const QString &stamp, const QString &key)
             return 0;
     }
     return text.toInt();
+}
+
+int versionOfRow(const QVariant &versao)
+{
+    if (versao.isNull())
+        return 0;
+    // Whole numbers of every integer type read as plain digits; a fraction,
+    // a sign or an exponent does not.
+    const QString text = versao.toString();
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return 0;
+    bool ok = false;
+    const qulonglong number = text.toULongLong(&ok);
+    return ok && number >= 1 && number <= maxVersion ? static_cast<int>(number) : 0;
 }
 
 QString versionDigits(int version)

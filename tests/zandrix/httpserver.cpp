@@ -1,11 +1,16 @@
 #include "httpserver.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+constexpr qsizetype chunkBytes = 64 * 1024;
+}
 
 TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
@@ -24,18 +29,42 @@ quint16 TestHttpServer::port() const
 
 void TestHttpServer::setFile(const QString &path, const QByteArray &body)
 {
+    forget(path);
     m_files.insert(path, body);
 }
 
 void TestHttpServer::setSlowFile(const QString &path, qint64 size, int chunk, int intervalMs)
 {
+    forget(path);
     m_slow.insert(path, Slow{size, chunk, intervalMs});
+}
+
+void TestHttpServer::setDiskFile(const QString &path, const QString &file)
+{
+    forget(path);
+    m_disk.insert(path, file);
+}
+
+void TestHttpServer::setEndlessFile(const QString &path)
+{
+    forget(path);
+    m_endless.insert(path);
+}
+
+void TestHttpServer::forget(const QString &path)
+{
+    m_files.remove(path);
+    m_slow.remove(path);
+    m_disk.remove(path);
+    m_endless.remove(path);
 }
 
 void TestHttpServer::clear()
 {
     m_files.clear();
     m_slow.clear();
+    m_disk.clear();
+    m_endless.clear();
     m_requests.clear();
     m_slowDropped = false;
 }
@@ -65,6 +94,21 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
         sendSlow(socket, m_slow.value(path));
         return;
     }
+    if (m_disk.contains(path)) {
+        auto file = std::make_shared<QFile>(m_disk.value(path));
+        if (file->open(QIODevice::ReadOnly)) {
+            sendStreamed(socket,
+                         "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                             QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n",
+                         [file] { return file->read(chunkBytes); });
+            return;
+        }
+    }
+    if (m_endless.contains(path)) {
+        sendStreamed(socket, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n",
+                     [] { return QByteArray(chunkBytes, 'z'); });
+        return;
+    }
     QByteArray reply;
     if (first.value(0) == "GET" && m_files.contains(path)) {
         const QByteArray body = m_files.value(path);
@@ -78,6 +122,25 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
     }
     socket->write(reply);
     socket->disconnectFromHost();
+}
+
+void TestHttpServer::sendStreamed(QTcpSocket *socket, const QByteArray &header, const std::function<QByteArray()> &next)
+{
+    socket->write(header);
+    QPointer<QTcpSocket> guard(socket);
+    const auto refill = [guard, next] {
+        // Only a little is queued at a time, so the server never holds the body.
+        while (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < 4 * chunkBytes) {
+            const QByteArray chunk = next();
+            if (chunk.isEmpty()) {
+                guard->disconnectFromHost();
+                return;
+            }
+            guard->write(chunk);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
 }
 
 void TestHttpServer::sendSlow(QTcpSocket *socket, const Slow &slow)

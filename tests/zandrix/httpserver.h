@@ -2,13 +2,18 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for the updater's downloads: serves
-// bytes by path, answers 404 for anything else, and can drip one path slowly.
+// bytes by path, answers 404 for anything else, can drip one path slowly,
+// stream a file from disk or send a body that never ends. Its own memory stays
+// small whatever it sends.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -20,6 +25,10 @@ public:
     void setFile(const QString &path, const QByteArray &body);
     // `size` bytes sent `chunk` bytes at a time, one chunk every `intervalMs`.
     void setSlowFile(const QString &path, qint64 size, int chunk, int intervalMs);
+    // The contents of `file` on disk, read as the client takes them.
+    void setDiskFile(const QString &path, const QString &file);
+    // A body without a length that goes on until the client leaves.
+    void setEndlessFile(const QString &path);
     void clear();
 
     // Paths requested, in order.
@@ -33,13 +42,18 @@ private:
         int chunk = 0;
         int intervalMs = 0;
     };
+    void forget(const QString &path); // a path has one way of being served
     void onConnection();
     void onReadyRead(QTcpSocket *socket);
     void sendSlow(QTcpSocket *socket, const Slow &slow);
+    // Sends `next()` chunk by chunk as the socket drains; an empty chunk ends the body.
+    void sendStreamed(QTcpSocket *socket, const QByteArray &header, const std::function<QByteArray()> &next);
 
     QTcpServer *m_server;
     QHash<QString, QByteArray> m_files;
     QHash<QString, Slow> m_slow;
+    QHash<QString, QString> m_disk;
+    QSet<QString> m_endless;
     QStringList m_requests;
     bool m_slowDropped = false;
 };

@@ -3,6 +3,7 @@
 
 #include "common/appdir.h"
 #include "common/closechannel.h"
+#include "support/files.h"
 #include "support/testdb.h"
 
 #include <QSignalSpy>
@@ -10,79 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sodium.h>
-#include <zip.h>
-
-#include <sys/stat.h>
-
 using namespace zandrix;
+using namespace testfiles;
 
 namespace {
-
-struct ZipEntry {
-    QByteArray name;
-    QByteArray data;
-    zip_uint8_t opsys = ZIP_OPSYS_DOS;
-    zip_uint32_t attributes = 0x20; // DOS archive bit: no Unix mode
-    bool folder = false;
-};
-
-ZipEntry unixEntry(const QByteArray &name, const QByteArray &data, mode_t mode)
-{
-    return {name, data, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16, false};
-}
-
-// Writes a ZIP with the entries exactly as named (no clean-up of names).
-bool makeZip(const QString &path, const QList<ZipEntry> &entries)
-{
-    int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za)
-        return false;
-    for (const ZipEntry &e : entries) {
-        zip_int64_t index;
-        if (e.folder) {
-            index = zip_dir_add(za, e.name.constData(), ZIP_FL_ENC_UTF_8);
-        } else {
-            zip_source_t *src = zip_source_buffer(za, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
-            index = zip_file_add(za, e.name.constData(), src, ZIP_FL_ENC_UTF_8);
-            if (index < 0)
-                zip_source_free(src);
-        }
-        if (index < 0 ||
-            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, e.opsys, e.attributes) != 0) {
-            zip_discard(za);
-            return false;
-        }
-    }
-    return zip_close(za) == 0;
-}
-
-void writeFile(const QString &path, const QByteArray &data, QFile::Permissions perms = {})
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-    f.close();
-    if (perms)
-        QVERIFY(QFile::setPermissions(path, perms));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return st.st_mode & 07777;
-}
 
 const char *const keywords[] = {
     "DirApp",          "DirSystem",      "DirWindows",      "DirTemp",         "DirAppData",      "DirDesktop",
@@ -118,19 +50,8 @@ private slots:
     void sqlBytesOfColumn();
     void sqlOnServer();
 
-    void extract();
-    void extractRefuses_data();
-    void extractRefuses();
-    void extractDamaged_data();
-    void extractDamaged();
-
-    void signature_data();
-    void signature();
-    void signTool();
-
 private:
     QString m_startFolder;
-    QByteArray m_secret;
     QTemporaryDir m_runtime;
 };
 
@@ -141,7 +62,6 @@ void TestPackage::initTestCase()
     QVERIFY(m_runtime.isValid());
     QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-    QVERIFY(sodium_init() >= 0);
 }
 
 void TestPackage::cleanup()
@@ -327,9 +247,14 @@ void TestPackage::settingsDefaults()
     QCOMPARE(s->value(settingkey::remotePort).toInt(), 3306);
     QVERIFY(s->contains(settingkey::signingPublicKey));
     QVERIFY(s->value(settingkey::signingPublicKey).toString().isEmpty());
+    QCOMPARE(s->value(settingkey::localReadTimeout).toInt(), 60);
+    QCOMPARE(s->value(settingkey::localWriteTimeout).toInt(), 60);
+    QCOMPARE(s->value(settingkey::remoteReadTimeout).toInt(), 30);
+    QCOMPARE(s->value(settingkey::remoteWriteTimeout).toInt(), 30);
+    QCOMPARE(s->value(settingkey::maxDownloadBytes).toLongLong(), Q_INT64_C(2147483648));
     const QString path = dir.filePath(QStringLiteral("zandrix.conf"));
     QVERIFY(QFile::exists(path));
-    QCOMPARE(modeOf(path), mode_t(0600));
+    QCOMPARE(fileMode(path), 0600u);
 }
 
 // ---- SQL text ---------------------------------------------------------------
@@ -400,229 +325,6 @@ void TestPackage::sqlOnServer()
                                     QStringLiteral("3 ÉGUA € C94755412080")}));
         db.close();
     }
-}
-
-// ---- archives ------------------------------------------------------------------
-
-void TestPackage::extract()
-{
-    QTemporaryDir dir;
-    const QString zip = dir.filePath(QStringLiteral("v2016.zip"));
-    QVERIFY(makeZip(zip, {
-                             unixEntry("Brinsel.exe", "exe", S_IFREG | 0755),
-                             unixEntry("instalar.sh", "sh", S_IFREG | 04750),
-                             {"leia.txt", "novo", ZIP_OPSYS_DOS, 0x20, false},
-                             {"update.txt", "copy,leia.txt,-,DirApp", ZIP_OPSYS_DOS, 0x20, false},
-                             {"Relatorios/", {}, ZIP_OPSYS_UNIX, (S_IFDIR | 0750u) << 16, true},
-                             {"Relatorios\\rel.rtm", "rel", ZIP_OPSYS_DOS, 0x20, false},
-                             {"Fontes\\sub\\f.ttf", "ttf", ZIP_OPSYS_DOS, 0x20, false},
-                         }));
-    const QString out = dir.filePath(QStringLiteral("Update"));
-    writeFile(out + QStringLiteral("/leia.txt"), "velho", QFile::ReadOwner);
-    extractArchive(zip, out);
-
-    QCOMPARE(readFile(out + QStringLiteral("/Brinsel.exe")), QByteArray("exe"));
-    QCOMPARE(modeOf(out + QStringLiteral("/Brinsel.exe")), mode_t(0755));
-    QCOMPARE(modeOf(out + QStringLiteral("/instalar.sh")), mode_t(0750)); // no setuid
-    QCOMPARE(readFile(out + QStringLiteral("/leia.txt")), QByteArray("novo"));
-    QCOMPARE(modeOf(out + QStringLiteral("/leia.txt")), mode_t(0644));
-    QCOMPARE(readFile(out + QStringLiteral("/update.txt")), QByteArray("copy,leia.txt,-,DirApp"));
-    QVERIFY(QFileInfo(out + QStringLiteral("/Relatorios")).isDir());
-    QCOMPARE(modeOf(out + QStringLiteral("/Relatorios")), mode_t(0750));
-    QCOMPARE(readFile(out + QStringLiteral("/Relatorios/rel.rtm")), QByteArray("rel"));
-    QCOMPARE(readFile(out + QStringLiteral("/Fontes/sub/f.ttf")), QByteArray("ttf"));
-    QCOMPARE(modeOf(out + QStringLiteral("/Fontes/sub")), mode_t(0755));
-    QDirIterator it(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    int files = 0;
-    while (it.hasNext()) {
-        it.next();
-        ++files;
-    }
-    QCOMPARE(files, 6);
-}
-
-void TestPackage::extractRefuses_data()
-{
-    QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<zip_uint32_t>("attributes");
-    const zip_uint32_t plain = (S_IFREG | 0644u) << 16;
-    QTest::newRow("parent") << QByteArray("../evil") << plain;
-    QTest::newRow("absolute") << QByteArray("/abs") << plain;
-    QTest::newRow("climbs out") << QByteArray("a/../../b") << plain;
-    QTest::newRow("drive letter") << QByteArray("C:\\x") << plain;
-    QTest::newRow("backslash parent") << QByteArray("sub\\..\\..\\evil") << plain;
-    QTest::newRow("backslash root") << QByteArray("\\abs") << plain;
-    QTest::newRow("only dots") << QByteArray("./") << plain;
-    QTest::newRow("symlink") << QByteArray("link") << zip_uint32_t((S_IFLNK | 0777u) << 16);
-    QTest::newRow("device") << QByteArray("dev") << zip_uint32_t((S_IFCHR | 0666u) << 16);
-}
-
-void TestPackage::extractRefuses()
-{
-    QFETCH(QByteArray, name);
-    QFETCH(zip_uint32_t, attributes);
-    QTemporaryDir dir;
-    const QString zip = dir.filePath(QStringLiteral("mau.zip"));
-    QVERIFY(makeZip(zip, {unixEntry("bom.txt", "ok", S_IFREG | 0644),
-                          unixEntry("Pasta/bom2.txt", "ok", S_IFREG | 0644),
-                          {name, "/etc/passwd", ZIP_OPSYS_UNIX, attributes, false}}));
-    const QString out = dir.filePath(QStringLiteral("Update"));
-    try {
-        extractArchive(zip, out);
-        QFAIL("the archive was accepted");
-    } catch (const UpdateError &e) {
-        QVERIFY2(e.message().contains(QString::fromUtf8(name)), qPrintable(e.message()));
-    }
-    QVERIFY(!QFile::exists(out));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("mau.zip")});
-}
-
-void TestPackage::extractDamaged_data()
-{
-    QTest::addColumn<QString>("damage");
-    QTest::newRow("not a zip") << QStringLiteral("garbage");
-    QTest::newRow("data altered") << QStringLiteral("flip");
-    QTest::newRow("missing") << QStringLiteral("missing");
-}
-
-void TestPackage::extractDamaged()
-{
-    QFETCH(QString, damage);
-    QTemporaryDir dir;
-    const QString zip = dir.filePath(QStringLiteral("v.zip"));
-    const QByteArray payload(4000, 'x');
-    QVERIFY(makeZip(zip, {{"a.txt", payload, ZIP_OPSYS_DOS, 0x20, false}}));
-    QByteArray bytes = readFile(zip);
-    if (damage == QLatin1String("garbage")) {
-        bytes = "isto não é um zip";
-    } else if (damage == QLatin1String("flip")) {
-        const qsizetype at = bytes.indexOf("a.txt") + 10; // inside the compressed data of the first entry
-        bytes[at] = static_cast<char>(bytes.at(at) ^ 0x55);
-        bytes[at + 1] = static_cast<char>(bytes.at(at + 1) ^ 0x55);
-    }
-    if (damage == QLatin1String("missing"))
-        QFile::remove(zip);
-    else
-        writeFile(zip, bytes);
-    QVERIFY_THROWS_EXCEPTION(UpdateError, extractArchive(zip, dir.filePath(QStringLiteral("Update"))));
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Update/a.txt"))));
-}
-
-// ---- signatures ---------------------------------------------------------------
-
-void TestPackage::signature_data()
-{
-    QTest::addColumn<int>("version");
-    QTest::addColumn<QByteArray>("archive");
-    QTest::addColumn<QByteArray>("sql");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("signatureSize");
-    QTest::addColumn<bool>("valid");
-
-    QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray sk(crypto_sign_SECRETKEYBYTES, '\0');
-    crypto_sign_seed_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()),
-                             reinterpret_cast<const unsigned char *>(QByteArray(32, '\x07').constData()));
-    QByteArray otherPk(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray otherSk(crypto_sign_SECRETKEYBYTES, '\0');
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(otherPk.data()),
-                        reinterpret_cast<unsigned char *>(otherSk.data()));
-    m_secret = sk;
-
-    const QByteArray archive = "PK\x03\x04 arquivo";
-    const QByteArray sql = "UPDATE config SET a=1\xD7";
-    const QString key = QString::fromLatin1(pk.toBase64());
-    QByteArray archiveFlipped = archive;
-    archiveFlipped[5] = static_cast<char>(archiveFlipped.at(5) ^ 1);
-    QByteArray sqlFlipped = sql;
-    sqlFlipped[sqlFlipped.size() - 1] = 'X';
-
-    QTest::newRow("valid") << 2016 << archive << sql << key << 64 << true;
-    QTest::newRow("archive altered") << 2016 << archiveFlipped << sql << key << 64 << false;
-    QTest::newRow("sql altered") << 2016 << archive << sqlFlipped << key << 64 << false;
-    QTest::newRow("sql dropped") << 2016 << archive << QByteArray() << key << 64 << false;
-    QTest::newRow("other version") << 2017 << archive << sql << key << 64 << false;
-    QTest::newRow("wrong key") << 2016 << archive << sql << QString::fromLatin1(otherPk.toBase64()) << 64 << false;
-    QTest::newRow("no key") << 2016 << archive << sql << QString() << 64 << false;
-    QTest::newRow("malformed key") << 2016 << archive << sql << QStringLiteral("abc*") << 64 << false;
-    QTest::newRow("short key") << 2016 << archive << sql << QString::fromLatin1(pk.left(16).toBase64()) << 64 << false;
-    QTest::newRow("short signature") << 2016 << archive << sql << key << 40 << false;
-    QTest::newRow("no signature") << 2016 << archive << sql << key << 0 << false;
-}
-
-void TestPackage::signature()
-{
-    QFETCH(int, version);
-    QFETCH(QByteArray, archive);
-    QFETCH(QByteArray, sql);
-    QFETCH(QString, key);
-    QFETCH(int, signatureSize);
-    QFETCH(bool, valid);
-
-    // Signed over the original package: version 2016 with the unaltered bytes.
-    const QByteArray origArchive = "PK\x03\x04 arquivo";
-    const QByteArray origSql = "UPDATE config SET a=1\xD7";
-    QCOMPARE(signedMessage(2016, origArchive, origSql), QByteArray("2016\n") + origArchive + origSql);
-    const QByteArray signature = signVersion(2016, origArchive, origSql, m_secret).left(signatureSize);
-    QCOMPARE(signVersion(2016, origArchive, origSql, m_secret).size(), 64);
-    if (valid) {
-        verifyVersion(version, archive, sql, signature, key);
-        return;
-    }
-    try {
-        verifyVersion(version, archive, sql, signature, key);
-        QFAIL("accepted");
-    } catch (const UpdateError &e) {
-        QVERIFY2(e.message().endsWith(QStringLiteral("a atualização foi interrompida.")), qPrintable(e.message()));
-        if (key.isEmpty())
-            QVERIFY(e.message().startsWith(
-                QStringLiteral("Nenhuma chave pública de assinatura configurada em zandrix.conf")));
-        else if (key.size() == 44 && signatureSize == 64)
-            QCOMPARE(e.message(), QStringLiteral("Assinatura da versão %1 inválida; a atualização foi interrompida.")
-                                      .arg(versionDigits(version)));
-    }
-}
-
-void TestPackage::signTool()
-{
-    QTemporaryDir dir;
-    const QString tool = QStringLiteral(ZANDRIX_SIGN_PATH);
-    const QString secret = dir.filePath(QStringLiteral("chave.secreta"));
-    QProcess keygen;
-    keygen.start(tool, {QStringLiteral("keygen"), secret});
-    QVERIFY(keygen.waitForFinished(20000));
-    QCOMPARE(keygen.exitCode(), 0);
-    const QString publicKey = QString::fromLatin1(keygen.readAllStandardOutput().trimmed());
-    QCOMPARE(publicKey.size(), 44);
-    QCOMPARE(modeOf(secret), mode_t(0600));
-
-    // An existing key is never overwritten.
-    QProcess again;
-    again.start(tool, {QStringLiteral("keygen"), secret});
-    QVERIFY(again.waitForFinished(20000));
-    QVERIFY(again.exitCode() != 0);
-
-    const QString zip = dir.filePath(QStringLiteral("v2016.zip"));
-    const QString sqlFile = dir.filePath(QStringLiteral("v2016.sql"));
-    writeFile(zip, "zip bytes");
-    writeFile(sqlFile, "UPDATE x SET y=1\xD7");
-    for (const QString &sqlArg : {sqlFile, QStringLiteral("-")}) {
-        QProcess sign;
-        sign.start(tool, {QStringLiteral("sign"), secret, QStringLiteral("2016"), zip, sqlArg});
-        QVERIFY(sign.waitForFinished(20000));
-        QCOMPARE(sign.exitCode(), 0);
-        const QByteArray sig = readFile(zip + QStringLiteral(".sig"));
-        QCOMPARE(sig.size(), 64);
-        const QByteArray sql = sqlArg == QLatin1String("-") ? QByteArray() : readFile(sqlFile);
-        verifyVersion(2016, "zip bytes", sql, sig, publicKey);
-        QVERIFY_THROWS_EXCEPTION(UpdateError, verifyVersion(2015, "zip bytes", sql, sig, publicKey));
-    }
-
-    QProcess badVersion;
-    badVersion.start(tool, {QStringLiteral("sign"), secret, QStringLiteral("2.0.1.6"), zip, QStringLiteral("-")});
-    QVERIFY(badVersion.waitForFinished(20000));
-    QVERIFY(badVersion.exitCode() != 0);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -1,5 +1,7 @@
 #include "zandrix/ping.h"
 
+#include "support/files.h"
+
 #include <QTcpServer>
 #include <QtTest>
 
@@ -7,15 +9,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Runs as an ordinary user (the test script drops root), where the system
-// usually refuses ICMP sockets and the TCP connect has to answer.
+using zandrix::PingResult;
+
+Q_DECLARE_METATYPE(PingResult)
+
+// Runs as root and, through its wrapper script, as an ordinary user, where the
+// system usually refuses ICMP sockets and the TCP connect has to answer.
 class TestPing : public QObject
 {
     Q_OBJECT
 private slots:
-    void runsUnprivileged();
+    void initTestCase();
+    void unprivilegedTakesTcp();
+    void reachability_data();
     void reachability();
     void unknownHost();
+
+private:
+    QTcpServer m_listening;
 };
 
 namespace {
@@ -31,32 +42,49 @@ bool icmpAllowed()
 }
 } // namespace
 
-void TestPing::runsUnprivileged()
+void TestPing::initTestCase()
+{
+    QVERIFY(m_listening.listen(QHostAddress::LocalHost));
+}
+
+void TestPing::unprivilegedTakesTcp()
 {
     if (::geteuid() == 0)
         QSKIP("run through its wrapper, which drops root");
+    if (icmpAllowed())
+        QSKIP("this system lets ordinary users send ICMP echoes (net.ipv4.ping_group_range)");
+    QCOMPARE(zandrix::pingHost(QStringLiteral("127.0.0.1"), 2000, m_listening.serverPort()), PingResult::TcpConnected);
+    QCOMPARE(zandrix::pingHost(QStringLiteral("127.0.0.1"), 2000, testfiles::closedPort()), PingResult::TcpNoConnect);
+}
+
+void TestPing::reachability_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<PingResult>("viaIcmp");
+    QTest::addColumn<PingResult>("viaTcp");
+    const QString loopback = QStringLiteral("127.0.0.1");
+    // Through ICMP the loopback answers whatever the port; through the
+    // fallback only a port where something listens does.
+    QTest::newRow("address, port open") << loopback << true << PingResult::IcmpReply << PingResult::TcpConnected;
+    QTest::newRow("address, port closed") << loopback << false << PingResult::IcmpReply << PingResult::TcpNoConnect;
+    QTest::newRow("name, port open") << QStringLiteral("localhost") << true << PingResult::IcmpReply
+                                     << PingResult::TcpConnected;
 }
 
 void TestPing::reachability()
 {
-    QTcpServer listening;
-    QVERIFY(listening.listen(QHostAddress::LocalHost));
-    quint16 closed = 0;
-    {
-        QTcpServer s;
-        QVERIFY(s.listen(QHostAddress::LocalHost));
-        closed = s.serverPort();
-    }
-    QVERIFY(zandrix::pingHost(QStringLiteral("127.0.0.1"), 2000, listening.serverPort()));
-    // Through ICMP the loopback answers whatever the port; through the fallback
-    // only a port where something listens does.
-    QCOMPARE(zandrix::pingHost(QStringLiteral("127.0.0.1"), 2000, closed), icmpAllowed());
-    QVERIFY(zandrix::pingHost(QStringLiteral("localhost"), 2000, listening.serverPort()));
+    QFETCH(QString, host);
+    QFETCH(bool, portOpen);
+    QFETCH(PingResult, viaIcmp);
+    QFETCH(PingResult, viaTcp);
+    const quint16 port = portOpen ? m_listening.serverPort() : testfiles::closedPort();
+    QCOMPARE(zandrix::pingHost(host, 2000, port), icmpAllowed() ? viaIcmp : viaTcp);
 }
 
 void TestPing::unknownHost()
 {
-    QVERIFY(!zandrix::pingHost(QStringLiteral("no-such-host.invalid"), 2000, 80));
+    QCOMPARE(zandrix::pingHost(QStringLiteral("no-such-host.invalid"), 2000, 80), PingResult::NotResolved);
 }
 
 QTEST_GUILESS_MAIN(TestPing)

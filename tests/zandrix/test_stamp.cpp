@@ -1,5 +1,6 @@
 #include "zandrix/package.h"
 
+#include <QVariant>
 #include <QtTest>
 
 using namespace zandrix;
@@ -20,6 +21,8 @@ private slots:
     void rejected();
     void versionDigits_data();
     void versionDigits();
+    void rowVersion_data();
+    void rowVersion();
     void windows1252();
 };
 
@@ -113,6 +116,37 @@ void TestStamp::versionDigits()
     QFETCH(int, version);
     QFETCH(QString, shown);
     QCOMPARE(zandrix::versionDigits(version), shown);
+}
+
+void TestStamp::rowVersion_data()
+{
+    QTest::addColumn<QVariant>("versao");
+    QTest::addColumn<int>("version");
+    QTest::newRow("int") << QVariant(2016) << 2016;
+    QTest::newRow("bigint") << QVariant(qlonglong(2016)) << 2016;
+    QTest::newRow("unsigned") << QVariant(2016u) << 2016;
+    QTest::newRow("text") << QVariant(QStringLiteral("2016")) << 2016;
+    QTest::newRow("whole double") << QVariant(2016.0) << 2016;
+    QTest::newRow("three digits") << QVariant(123) << 123;
+    QTest::newRow("last") << QVariant(9999) << 9999;
+    QTest::newRow("five digits") << QVariant(10000) << 0;
+    QTest::newRow("bigint past int") << QVariant(qlonglong(4294968296LL)) << 0;
+    QTest::newRow("huge unsigned") << QVariant(qulonglong(18446744073709551615ULL)) << 0;
+    QTest::newRow("zero") << QVariant(0) << 0;
+    QTest::newRow("negative") << QVariant(-2016) << 0;
+    QTest::newRow("fraction") << QVariant(2016.5) << 0;
+    QTest::newRow("text with blank") << QVariant(QStringLiteral("2016 ")) << 0;
+    QTest::newRow("text with sign") << QVariant(QStringLiteral("+2016")) << 0;
+    QTest::newRow("null") << QVariant(QMetaType(QMetaType::Int)) << 0;
+    QTest::newRow("nothing") << QVariant() << 0;
+}
+
+// A row's version is taken as it stands or not at all: never cut to fit.
+void TestStamp::rowVersion()
+{
+    QFETCH(QVariant, versao);
+    QFETCH(int, version);
+    QCOMPARE(versionOfRow(versao), version);
 }
 
 void TestStamp::windows1252()

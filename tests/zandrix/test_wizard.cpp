@@ -1,121 +1,25 @@
-#include "httpserver.h"
+#include "wizardfixture.h"
+
+#include "support/files.h"
 #include "support/testdb.h"
 
-#include "Principal.h"
-#include "zandrix/package.h"
-
-#include "common/appdir.h"
-#include "common/dialogs.h"
-
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
 
-#include <sodium.h>
-#include <sys/stat.h>
-#include <zip.h>
+using namespace testfiles;
+using namespace wizard;
 
-#include <memory>
-
-namespace {
-
-const QString stampKey = QStringLiteral("KUMBIL");
-const QString updateCaption = QStringLiteral("Atualização Brinsel");
-const QString m1 = QStringLiteral("Não foi Possível Conectar Banco de Dados, Entre em Contato com o Suporte Tavrin");
-const QString m2 = QStringLiteral("Banco de dados desconectado, entre em contato com o Suporte Tavrin.");
-const QString m3 = QStringLiteral("Erro ao conectar com o site, tente novamente!");
-const QString m4 = QStringLiteral("Foi encontrado uma nova versão do Brinsel, deseja atualizar?");
-const QString m5 = QStringLiteral("Atualização realizada com sucesso!");
-
-struct Entry {
-    QString name;
-    QByteArray data;
-    int mode = 0644;
-};
-
-QByteArray makeZip(const QString &path, const QList<Entry> &entries)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        return {};
-    for (const Entry &e : entries) {
-        zip_source_t *src = zip_source_buffer(za, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
-        const zip_int64_t index = zip_file_add(za, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
-        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(S_IFREG | e.mode) << 16);
-    }
-    zip_close(za);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-// The product's program: notes each start in started.log beside itself.
-QByteArray productScript(const QByteArray &tag)
-{
-    return "#!/bin/sh\necho " + tag + " >> \"$(dirname \"$0\")/started.log\"\n";
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
-struct KeyPair {
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, 0);
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, 0);
-    KeyPair()
-    {
-        crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                            reinterpret_cast<unsigned char *>(secretKey.data()));
-    }
-    QByteArray sign(int version, const QByteArray &archive, const QByteArray &sql) const
-    {
-        const QByteArray message = zandrix::signedMessage(version, archive, sql);
-        QByteArray sig(crypto_sign_BYTES, 0);
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(message.constData()),
-                             static_cast<unsigned long long>(message.size()),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
-        return sig;
-    }
-};
-
-enum class Failure { None, OtherKey, OtherSql, NoSignature, NoArchive };
-
-} // namespace
-
-Q_DECLARE_METATYPE(Failure)
-Q_DECLARE_METATYPE(Dialogs::Kind)
-
-class TestWizard : public QObject
+// The wizard's road: the run, its stops and Cancelar.
+class TestWizard : public WizardTest
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
-
     void wholeRun();
     void versionNotApplied_data();
     void versionNotApplied();
@@ -125,182 +29,11 @@ private slots:
     void noLocalDatabase_data();
     void noLocalDatabase();
     void cancelDuringDownload();
-
-private:
-    void writeConf(quint16 localPort, quint16 remotePort);
-    void setInstalled(int version);
-    int installedStamp();
-    bool localTableExists(const QString &table);
-    // Publishes a version: its archive and signature on the web server, its row in the remote table.
-    void publish(int version, Failure failure = Failure::None);
-    void openWindow();
-    template <typename T> T *child(const char *name) { return m_window->findChild<T *>(QLatin1String(name)); }
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    QString programFile(const QString &name) const { return m_folder->filePath(name); }
-    void checkNothingApplied();
-
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TfrmPrinc> m_window;
-    TestHttpServer m_http;
-    KeyPair m_keys;
-    QString m_remoteDb;
-    QByteArray m_originalProgram = productScript("original");
+    void labelsFit_data();
+    void labelsFit();
+    void keyboard();
+    void questionInPortuguese();
 };
-
-void TestWizard::initTestCase()
-{
-    if (!testdb::available())
-        QSKIP("no test database server (run through ./test.sh)");
-    QVERIFY(sodium_init() >= 0);
-    QApplication::setApplicationName(QStringLiteral("Zandrix"));
-    // The wizard closes itself at the end of a run; the test goes on.
-    QApplication::setQuitOnLastWindowClosed(false);
-    Dialogs::setScripted(true);
-    QVERIFY(m_http.listen());
-    m_remoteDb = testdb::createDatabase(QStringLiteral("zremote"));
-    testdb::execAdmin(QStringLiteral("CREATE TABLE versoes_brinsel (COD INT AUTO_INCREMENT PRIMARY KEY, versao INT, "
-                                     "`SQL` LONGTEXT, ARQUIVOS TEXT) CHARACTER SET latin1"),
-                      m_remoteDb);
-}
-
-void TestWizard::cleanupTestCase()
-{
-    if (!m_remoteDb.isEmpty())
-        testdb::dropDatabase(m_remoteDb);
-    testdb::execAdmin(QStringLiteral("DROP DATABASE IF EXISTS brinsel"));
-}
-
-void TestWizard::init()
-{
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    common::setProgramFolder(m_folder->path());
-    QFile setup(programFile(QStringLiteral("Setup.ini")));
-    QVERIFY(setup.open(QIODevice::WriteOnly));
-    setup.write("IPSERVER=127.0.0.1");
-    setup.close();
-    QFile program(programFile(QStringLiteral("Brinsel.exe")));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.write(m_originalProgram);
-    program.close();
-    program.setPermissions(program.permissions() | QFile::ExeOwner);
-    writeConf(static_cast<quint16>(testdb::server().port), static_cast<quint16>(testdb::server().port));
-
-    testdb::execAdmin(QStringLiteral("DROP DATABASE IF EXISTS brinsel"));
-    testdb::execAdmin(QStringLiteral("CREATE DATABASE brinsel CHARACTER SET latin1"));
-    testdb::execAdmin(QStringLiteral("CREATE TABLE config (COD INT PRIMARY KEY, STATUSBRINSEL VARCHAR(50))"),
-                      QStringLiteral("brinsel"));
-    testdb::execAdmin(QStringLiteral("INSERT INTO config VALUES (1, NULL)"), QStringLiteral("brinsel"));
-    setInstalled(1000);
-    testdb::execAdmin(QStringLiteral("DELETE FROM versoes_brinsel"), m_remoteDb);
-    m_http.clear();
-    Dialogs::setScripted(true);
-}
-
-void TestWizard::cleanup()
-{
-    QCOMPARE(Dialogs::pendingAnswers(), 0);
-    m_window.reset();
-    frmPrinc = nullptr;
-    // Drop the admin connection to brinsel so that the next case can recreate it.
-    testdb::dropDatabase(QStringLiteral("brinsel"));
-    common::setProgramFolder(QString());
-    m_folder.reset();
-}
-
-void TestWizard::writeConf(quint16 localPort, quint16 remotePort)
-{
-    const testdb::Server s = testdb::server();
-    QSettings conf(programFile(QStringLiteral("zandrix.conf")), QSettings::IniFormat);
-    conf.setValue(QStringLiteral("local/port"), localPort);
-    conf.setValue(QStringLiteral("local/user"), s.user);
-    conf.setValue(QStringLiteral("local/password"), s.password);
-    conf.setValue(QStringLiteral("remote/host"), s.host);
-    conf.setValue(QStringLiteral("remote/port"), remotePort);
-    conf.setValue(QStringLiteral("remote/database"), m_remoteDb);
-    conf.setValue(QStringLiteral("remote/user"), s.user);
-    conf.setValue(QStringLiteral("remote/password"), s.password);
-    conf.setValue(QStringLiteral("web/base_url"), QStringLiteral("http://127.0.0.1:%1").arg(m_http.port()));
-    conf.setValue(QStringLiteral("stamp/key"), stampKey);
-    conf.setValue(QStringLiteral("signing/public_key"), QString::fromLatin1(m_keys.publicKey.toBase64()));
-    conf.sync();
-}
-
-void TestWizard::setInstalled(int version)
-{
-    QSqlDatabase db = testdb::connect(QStringLiteral("testdb-admin-brinsel"), QStringLiteral("brinsel"));
-    QSqlQuery q(db);
-    QVERIFY(q.prepare(QStringLiteral("UPDATE config SET STATUSBRINSEL=?")));
-    q.addBindValue(zandrix::EncryptCODIGO(QString::number(version), stampKey));
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-}
-
-int TestWizard::installedStamp()
-{
-    QSqlQuery q(testdb::connect(QStringLiteral("testdb-admin-brinsel"), QStringLiteral("brinsel")));
-    if (!q.exec(QStringLiteral("SELECT STATUSBRINSEL FROM config")) || !q.next())
-        return -1;
-    return zandrix::versionFromStamp(q.value(0).toString(), stampKey);
-}
-
-bool TestWizard::localTableExists(const QString &table)
-{
-    QSqlQuery q(testdb::connect(QStringLiteral("testdb-admin-brinsel"), QStringLiteral("brinsel")));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='brinsel' AND "
-                             "table_name=?"));
-    q.addBindValue(table);
-    return q.exec() && q.next() && q.value(0).toInt() == 1;
-}
-
-void TestWizard::publish(int version, Failure failure)
-{
-    const QString v = QString::number(version);
-    const QString name = QStringLiteral("brinsel%1.zip").arg(version);
-    const QByteArray update = "copy,Brinsel.exe,-,DirApp\r\ncopy,dados" + v.toLatin1() + ".txt,-,DirApp\r\n";
-    QTemporaryDir work;
-    const QByteArray archive =
-        makeZip(work.filePath(name), {{QStringLiteral("update.txt"), update},
-                                      {QStringLiteral("Brinsel.exe"), productScript(v.toLatin1()), 0755},
-                                      {QStringLiteral("dados%1.txt").arg(v), "dados " + v.toLatin1()}});
-    QVERIFY(!archive.isEmpty());
-    const QByteArray sql = "create table t" + v.toLatin1() + " (a int)\xD7\r\ninsert into t" + v.toLatin1() +
-                           " values (" + v.toLatin1() + ")\xD7";
-
-    QByteArray signature = m_keys.sign(version, archive, sql);
-    if (failure == Failure::OtherKey)
-        signature = KeyPair().sign(version, archive, sql);
-    else if (failure == Failure::OtherSql)
-        signature = m_keys.sign(version, archive, "drop table config\xD7");
-    const QString path = QStringLiteral("/Arquivos/Update/") + name;
-    if (failure != Failure::NoArchive)
-        m_http.setFile(path, archive);
-    if (failure != Failure::NoSignature)
-        m_http.setFile(path + QStringLiteral(".sig"), signature);
-
-    QSqlQuery q(testdb::connect(QStringLiteral("testdb-admin-") + m_remoteDb, m_remoteDb));
-    QVERIFY(q.prepare(QStringLiteral("INSERT INTO versoes_brinsel (versao, `SQL`, ARQUIVOS) VALUES (?, ?, ?)")));
-    q.addBindValue(version);
-    q.addBindValue(sql);
-    q.addBindValue(name);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-}
-
-void TestWizard::openWindow()
-{
-    m_window = std::make_unique<TfrmPrinc>();
-    frmPrinc = m_window.get();
-    m_window->show();
-}
-
-void TestWizard::checkNothingApplied()
-{
-    QCOMPARE(readFile(programFile(QStringLiteral("Brinsel.exe"))), m_originalProgram);
-    QVERIFY(!QFile::exists(programFile(QStringLiteral("Brinsel.old"))));
-    QVERIFY(!QFile::exists(programFile(QStringLiteral("dados1001.txt"))));
-    QVERIFY(!QFile::exists(programFile(QStringLiteral("brinsel1001.zip"))));
-    QVERIFY(!localTableExists(QStringLiteral("t1001")));
-    QCOMPARE(installedStamp(), 1000);
-}
 
 void TestWizard::wholeRun()
 {
@@ -532,8 +265,112 @@ void TestWizard::cancelDuringDownload()
     QTRY_VERIFY_WITH_TIMEOUT(m_http.slowTransferDropped(), 20000);
     QCOMPARE(m_http.requests(), QStringList{QStringLiteral("/Arquivos/Update/brinsel1001.zip")});
     checkNothingApplied();
-    QVERIFY(!QDir(programFile(QStringLiteral("Update"))).exists());
+    // The work folders were made before the download; nothing was unpacked and
+    // the partial archive is gone.
+    for (const QString &work : {QStringLiteral("Update"), QStringLiteral("UpdateTMP")})
+        QVERIFY(QDir(programFile(work)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QVERIFY(!QFile::exists(programFile(QStringLiteral("started.log"))));
+}
+
+void TestWizard::labelsFit_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("texts"); // label, its longest text, ...
+    QTest::newRow("welcome") << QStringLiteral("grpPrimeiro") << QStringList{};
+    QTest::newRow("searching") << QStringLiteral("grpSegundo")
+                               << QStringList{QStringLiteral("lblFazendo2"),
+                                              QStringLiteral("Conectando ao Banco de dados da Tavrin...")};
+    QTest::newRow("up to date") << QStringLiteral("grpTerceiro") << QStringList{};
+    QTest::newRow("updating") << QStringLiteral("grpQuarto")
+                              << QStringList{QStringLiteral("lblFazendo"),
+                                             QStringLiteral("Fazendo download do arquivo versão 9.9.9.9."),
+                                             QStringLiteral("Bytes"), QStringLiteral("2147483647/2147483647 bytes")};
+}
+
+// Every text is whole in the font the label really has (Tahoma is not on
+// Debian, so a wider font stands in): it wraps or the label is big enough.
+void TestWizard::labelsFit()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, texts);
+    openWindow();
+    for (QGroupBox *group : m_window->findChildren<QGroupBox *>())
+        if (group->objectName().startsWith(QLatin1String("grp")))
+            group->setVisible(group->objectName() == page);
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+        m_window->findChild<QLabel *>(texts[i])->setText(texts[i + 1]);
+    QApplication::processEvents();
+
+    const QGroupBox *shown = m_window->findChild<QGroupBox *>(page);
+    QCOMPARE(shown->size(), QSize(275, 273));
+    QCOMPARE(m_window->size(), QSize(465, 322));
+    for (const QLabel *label : shown->findChildren<QLabel *>()) {
+        const QRect room = label->contentsRect();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6 (%7)")
+                                .arg(label->objectName(), label->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())
+                                .arg(label->fontInfo().family())));
+    }
+    for (const QPushButton *button : m_window->findChildren<QPushButton *>())
+        if (button->isVisible())
+            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+}
+
+// Avançar has the focus and is the default; Tab goes on to Cancelar.
+void TestWizard::keyboard()
+{
+    publish(1001);
+    openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("spdAvancar1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("spdCancel"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>("spdAvancar1"));
+    QVERIFY(child<QPushButton>("spdAvancar1")->isDefault());
+
+    // Enter on the window itself (no button focused) and on Avançar runs it.
+    for (QWidget *target : {static_cast<QWidget *>(m_window.get()), QApplication::focusWidget()}) {
+        Dialogs::queueAnswer(Dialogs::Answer::No);
+        QTest::keyClick(target, Qt::Key_Return);
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, m4);
+        QVERIFY(child<QGroupBox>("grpPrimeiro")->isVisible());
+    }
+}
+
+// The question is a real box with Qt's own buttons in Portuguese.
+void TestWizard::questionInPortuguese()
+{
+    publish(1001);
+    openWindow();
+    Dialogs::setScripted(false);
+    QStringList buttons;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        for (QAbstractButton *button : box->buttons())
+            buttons.append(button->text().remove(u'&'));
+        box->button(QMessageBox::No)->click();
+    });
+    answer.start(10);
+    click("spdAvancar1");
+    Dialogs::setScripted(true);
+
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+    QVERIFY(child<QGroupBox>("grpPrimeiro")->isVisible());
+    QVERIFY(m_http.requests().isEmpty());
 }
 
 QTEST_MAIN(TestWizard)
