@@ -19,7 +19,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QCoreApplication>
-#include <QTcpServer>
 #include <QTimer>
 #include <QLineEdit>
 #include <QtTest>
@@ -154,13 +153,6 @@ QVariant KalveoFixture::scalar(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q = run(check(), sql, binds);
     return q.next() ? q.value(0) : QVariant();
-}
-
-int KalveoFixture::closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort(); // closed again when s goes
 }
 
 bool runUntilQuit(const std::function<void()> &action)

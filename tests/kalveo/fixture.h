@@ -47,9 +47,6 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
     QSqlDatabase check();
 
-    // A port on 127.0.0.1 where nothing listens.
-    static int closedPort();
-
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_database;

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/files.h"
 
 #include "kalveo/db/connection.h"
 #include "kalveo/db/migrations.h"
@@ -211,7 +212,7 @@ void TestDb::unreachableServerFailsAtOnce()
 {
     int told = 0;
     db::setUnreachableHandler([&](const db::DbError &) { ++told; });
-    f->setPort(KalveoFixture::closedPort());
+    f->setPort(testfiles::closedPort());
     auto settings = db::openKalveoSettings();
     db::configureConnection(db::connectionSettings(*settings, QStringLiteral("127.0.0.1")));
     for (int i = 0; i < 3; ++i) {

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/files.h"
 
 #include "support/testdb.h"
 
@@ -313,7 +314,7 @@ void TestLogin::serverLostLaterEndsProgram()
 
 void TestLogin::serverDownEndsStartup()
 {
-    f->setPort(KalveoFixture::closedPort());
+    f->setPort(testfiles::closedPort());
     QVERIFY(!startKalveo());
     const auto shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
