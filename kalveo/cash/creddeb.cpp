@@ -50,7 +50,7 @@ TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::
     bold.setBold(true);
     m_ui->edTotalDebitos->setFont(bold);
 
-    m_clientes = new QSqlQueryModel(this);
+    m_clientes = new cash::ListModel(this);
     m_ui->gridClientes->setModel(m_clientes);
     m_ui->edBuscaCliente->installEventFilter(this);
 

@@ -43,7 +43,7 @@ TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent)
     m_ui->edData->setInputMask(QStringLiteral("00/00/9999;_"));
     m_ui->edHora->setInputMask(QStringLiteral("09:99;_"));
 
-    m_pecas = new QSqlQueryModel(this);
+    m_pecas = new cash::ListModel(this);
     m_ui->grdServicos->setModel(m_pecas);
     m_ui->edBuscarNome->installEventFilter(this);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlQueryModel>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,20 @@ class QWidget;
 // with a narrow indicator column, the locate of the search boxes, the chosen
 // row's key, and how such a window sits on the screen.
 namespace cash {
+
+// A list's model: its row header is the unlabelled indicator column, so it
+// shows no row numbers (they would not fit its width anyway).
+class ListModel : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return {};
+        return QSqlQueryModel::headerData(section, orientation, role);
+    }
+};
 
 struct GridColumn {
     const char *title;
