@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -70,8 +71,24 @@ void bindAll(QSqlQuery &q, const Params &params)
 
 DbError::DbError(int code, const QString &text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text) {}
 
+namespace {
+// The driver reads the server's messages as Latin-1, but the connection speaks
+// UTF-8: "gravaÃ§Ã£o" goes back to "gravação". Text that is not valid UTF-8
+// that way was Latin-1 indeed and stays.
+QString serverText(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text;
+    const QByteArray bytes = text.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return utf8.hasError() ? text : decoded;
+}
+} // namespace
+
 DbError::DbError(const QSqlError &e)
-    : DbError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText())
+    : DbError(e.nativeErrorCode().toInt(), serverText(e.databaseText().isEmpty() ? e.text() : e.databaseText()))
 {}
 
 bool DbError::serverUnreachable() const
