@@ -369,7 +369,7 @@ void TestLogin::missingSetupIniEndsStartup()
     QVERIFY(QFile::remove(f->programFolder() + QStringLiteral("/Setup.ini")));
     QVERIFY(!startKalveo());
     const auto shown = Dialogs::takeShown();
-    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.size(), 1); // no second box from a connection never set up
     QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
     QVERIFY(shown[0].text.contains(QLatin1String("Setup.ini")));
     QVERIFY(!frmInicial || !frmInicial->isVisible());
