@@ -50,10 +50,16 @@ private:
     }
     // The windows made by hand, as the start-up makes them, with a user logged in.
     void openWindows();
+    // An order of the client ready to be finalized (with a service line when
+    // `maoObra` is given), loaded in the windows made by hand.
+    qint64 ordemCarregada(qint64 cli, double maoObra = 0);
     // F4 from a box of the editor.
     void finalizar() { QTest::keyClick(ui()->edBuscaFone, Qt::Key_F4); }
     // The payment window came up for the order over the disabled order window.
     void paymentShownFor(qint64 cod);
+    // One box came: the warning of finalizing with the row's "texto"; the
+    // payment window is not up and the order window takes input.
+    void warned();
 
     std::unique_ptr<KalveoFixture> f;
     bool m_started = false;
@@ -87,6 +93,16 @@ void TestFinalizar::openWindows()
     frmOS->show();
 }
 
+qint64 TestFinalizar::ordemCarregada(qint64 cli, double maoObra)
+{
+    const qint64 cod = ordemCompleta(*f, cli);
+    if (maoObra != 0)
+        f->exec(u"insert into DETSERVICOS (CODOS, CODSERV) values (?, ?)"_s, {cod, servico(*f, u"LIMPEZA"_s, maoObra)});
+    openWindows();
+    loadWithF7();
+    return cod;
+}
+
 void TestFinalizar::paymentShownFor(qint64 cod)
 {
     QVERIFY(frmPagamento->isVisible());
@@ -94,6 +110,17 @@ void TestFinalizar::paymentShownFor(qint64 cod)
     const QList<TfrmPagamento::Mostrado> shown = TfrmPagamento::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].codOS, int(cod));
+}
+
+void TestFinalizar::warned()
+{
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
+    QCOMPARE(shown[0].caption, caption);
+    QTEST(shown[0].text, "texto");
+    QVERIFY(!frmPagamento->isVisible());
+    QVERIFY(frmOS->isEnabled());
 }
 
 void TestFinalizar::mainRoad_data()
@@ -205,7 +232,6 @@ void TestFinalizar::refusals_data()
 void TestFinalizar::refusals()
 {
     QFETCH(QString, falta);
-    f->openBanco();
     qint64 cod = 0;
     if (falta != QLatin1String("lista")) {
         cod = ordemCompleta(*f, cliente(*f, u"ANA"_s));
@@ -218,14 +244,10 @@ void TestFinalizar::refusals()
     const bool loaded = frmOS->orderLoaded();
 
     finalizar();
-    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
-    QCOMPARE(shown[0].caption, caption);
-    QTEST(shown[0].text, "texto");
-    QVERIFY(!frmPagamento->isVisible());
+    warned();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(TfrmPagamento::takeShown().isEmpty());
-    QVERIFY(frmOS->isEnabled());
     QCOMPARE(frmOS->orderLoaded(), loaded);
     if (cod)
         QVERIFY(os("HORA", cod).isNull());
@@ -242,12 +264,8 @@ void TestFinalizar::closingKeepsOrderLoaded_data()
 void TestFinalizar::closingKeepsOrderLoaded()
 {
     QFETCH(QString, como);
-    f->openBanco();
     const qint64 cli = pagamento::cliente(*f, 30);
-    const qint64 cod = ordemCompleta(*f, cli);
-    f->exec(u"insert into DETSERVICOS (CODOS, CODSERV) values (?, ?)"_s, {cod, servico(*f, u"LIMPEZA"_s, 50)});
-    openWindows();
-    loadWithF7();
+    const qint64 cod = ordemCarregada(cli, 50);
     QTest::keyClicks(ui()->edNF, u"12"_s);
     finalizar();
     paymentShownFor(cod);
@@ -307,10 +325,7 @@ void TestFinalizar::goneElsewhere()
 {
     QFETCH(QString, sql);
     QFETCH(bool, pagamentoAberto);
-    f->openBanco();
-    const qint64 cod = ordemCompleta(*f, cliente(*f, u"ANA"_s));
-    openWindows();
-    loadWithF7();
+    const qint64 cod = ordemCarregada(cliente(*f, u"ANA"_s));
     QTest::keyClicks(ui()->edNF, u"12"_s);
     if (pagamentoAberto) {
         finalizar();
@@ -323,13 +338,9 @@ void TestFinalizar::goneElsewhere()
         QVERIFY(TfrmPagamento::takeShown().isEmpty());
         QVERIFY(os("NF", cod).isNull());
     }
-    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
-    QCOMPARE(shown[0].caption, caption);
-    QTEST(shown[0].text, "texto");
-    QVERIFY(!frmPagamento->isVisible());
-    QVERIFY(frmOS->isEnabled());
+    warned();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!frmOS->orderLoaded());
     QCOMPARE(ui()->gridOS->model()->rowCount(), 0);
 }
@@ -349,10 +360,7 @@ void TestFinalizar::f4FromEveryControl_data()
 void TestFinalizar::f4FromEveryControl()
 {
     QFETCH(QString, controle);
-    f->openBanco();
-    const qint64 cod = ordemCompleta(*f, cliente(*f, u"ANA"_s));
-    openWindows();
-    loadWithF7();
+    const qint64 cod = ordemCarregada(cliente(*f, u"ANA"_s));
     if (controle == QLatin1String("btFinalizar")) {
         pagamento::clicar(pagamento::botao(frmOS, u"(F4) Finalizar O.S"_s));
     } else {
