@@ -2,6 +2,7 @@
 #include "ui_OS.h"
 
 #include "kalveo/orders/BuscaCliente.h"
+#include "kalveo/orders/Pagamento.h"
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/orders/events.h"
 #include "kalveo/orders/rowmodel.h"
@@ -73,6 +74,7 @@ TfrmOS::TfrmOS(QWidget *parent)
     connectButtons();
     connectLines();
     connectTotals();
+    connectFinalizar();
     FormCreate();
     LimparTudo();
 }
@@ -137,10 +139,10 @@ void TfrmOS::recomputeTotal()
 
 bool TfrmOS::FormKeyUp(int key)
 {
-    const std::pair<int, QPushButton *> keys[] = {{Qt::Key_F6, m_ui->btNovo},      {Qt::Key_F7, m_ui->btEditar},
-                                                  {Qt::Key_F8, m_ui->btExcluir},   {Qt::Key_F9, m_ui->btSair},
-                                                  {Qt::Key_F10, m_ui->btImprimir}, {Qt::Key_F11, m_ui->btConfirmar},
-                                                  {Qt::Key_F12, m_ui->btCancelar}};
+    const std::pair<int, QPushButton *> keys[] = {{Qt::Key_F4, m_ui->btFinalizar},  {Qt::Key_F6, m_ui->btNovo},
+                                                  {Qt::Key_F7, m_ui->btEditar},     {Qt::Key_F8, m_ui->btExcluir},
+                                                  {Qt::Key_F9, m_ui->btSair},       {Qt::Key_F10, m_ui->btImprimir},
+                                                  {Qt::Key_F11, m_ui->btConfirmar}, {Qt::Key_F12, m_ui->btCancelar}};
     for (const auto &[k, button] : keys) {
         if (k == key) {
             button->click();
@@ -266,6 +268,9 @@ void TfrmOS::LimparTudo()
     showLoaded(false);
     // Panels left open belong to the order that was in the editor.
     m_cadastro->hideAll();
+    // Made after this window at start-up.
+    if (frmPagamento)
+        frmPagamento->setDesconto(0);
 }
 
 bool TfrmOS::refuseEmptyList()
@@ -315,6 +320,17 @@ void TfrmOS::gridOSDblClick()
     m_ui->edDescontos->setValue(q.value(11).toDouble());
 }
 
+bool TfrmOS::carregar(qint64 cod)
+{
+    if (!selectOrder(cod)) {
+        LimparTudo();
+        Dialogs::information(this, tituloServicos, semOS);
+        return false;
+    }
+    gridOSDblClick();
+    return m_codOS == cod;
+}
+
 void TfrmOS::btNovoClick()
 {
     frmBuscaCliente->show();
@@ -331,21 +347,6 @@ void TfrmOS::btSairClick()
 {
     LimparTudo();
     close();
-}
-
-void TfrmOS::btImprimirClick()
-{
-    // The printed order is wired in with the payment window.
-}
-
-void TfrmOS::AdvGlowButton1Click()
-{
-    // The printed order is wired in with the payment window.
-}
-
-void TfrmOS::btFinalizarClick()
-{
-    // Finalizing is wired in with the payment window.
 }
 
 void TfrmOS::gravarEditor()

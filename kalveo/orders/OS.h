@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -7,6 +8,7 @@
 namespace Ui {
 class TfrmOS;
 }
+class TfrmPagamento;
 namespace orders {
 class RowModel;
 class LookupBox;
@@ -91,6 +93,15 @@ private:
     void showLoaded(bool loaded);
     void recomputeTotal();
     bool FormKeyUp(int key);
+    // Loads this order into the editor; false when it is gone (told, window reset).
+    bool carregar(qint64 cod);
+
+    // Printing and finalizing.
+    void connectFinalizar();
+    void imprimir(const QString &tipo);
+    bool gravarAberta();
+    void ligarPagamento();
+    void pagamentoFechado();
 
     std::unique_ptr<Ui::TfrmOS> m_ui;
     orders::RowModel *m_listaOS = nullptr;
@@ -98,6 +109,8 @@ private:
     orders::RowModel *m_detServicos = nullptr;
     std::unique_ptr<orders::CadastroRapido> m_cadastro;
     qint64 m_codOS = 0;
+    // The payment window whose signals reach this window.
+    QPointer<TfrmPagamento> m_pagamento;
 };
 
 extern TfrmOS *frmOS;

@@ -4,6 +4,7 @@
 
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
+#include "kalveo/orders/Pagamento.h"
 #include "kalveo/orders/lookupbox.h"
 #include "ui_OS.h"
 
@@ -44,6 +45,30 @@ inline qint64 ordem(KalveoFixture &f, qint64 cli)
     return lastId(f, "OS");
 }
 
+// An order whose product, brand, model, warranty and reseller are chosen
+// (TELEVISOR, SEMP, TL-32, 90 DIAS, LOJA CENTRO), as finalizing needs.
+inline qint64 ordemCompleta(KalveoFixture &f, qint64 cli)
+{
+    const qint64 os = ordem(f, cli);
+    const struct {
+        const char *table, *column, *key, *name;
+    } entries[] = {{"PRODUTOS", "PRODUTO", "CODPROD", "TELEVISOR"},
+                   {"MARCAS", "MARCA", "CODMARCA", "SEMP"},
+                   {"MODELOS", "MODELO", "CODMODELO", "TL-32"},
+                   {"GARANTIA", "GARANTIA", "CODGARANTIA", "90 DIAS"},
+                   {"REVENDEDORES", "REVENDEDOR", "CODREVENDEDOR", "LOJA CENTRO"}};
+    for (const auto &e : entries) {
+        const QString table = QLatin1String(e.table);
+        if (f.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt() == 0)
+            f.exec(QStringLiteral("insert into %1 (%2) values (?)").arg(table, QLatin1String(e.column)),
+                   {QLatin1String(e.name)});
+        f.exec(QStringLiteral("update OS set %1 = (select max(COD) from %2) where COD = ?")
+                   .arg(QLatin1String(e.key), table),
+               {os});
+    }
+    return os;
+}
+
 inline void linhaPeca(KalveoFixture &f, qint64 os, qint64 peca, int quant, double total)
 {
     f.exec(QStringLiteral("insert into DETPECAS (CODOS, CODPECA, QUANT, PRECOPECA) values (?, ?, ?, ?)"),
@@ -66,10 +91,13 @@ inline void makeWindows()
 {
     frmOS = new TfrmOS;
     frmBuscaCliente = new TfrmBuscaCliente;
+    frmPagamento = new TfrmPagamento;
 }
 
 inline void deleteWindows()
 {
+    delete frmPagamento;
+    frmPagamento = nullptr;
     delete frmBuscaCliente;
     frmBuscaCliente = nullptr;
     delete frmOS;
