@@ -383,7 +383,8 @@ void TfrmOS::btConfirmarClick()
     }
     if (!Dialogs::question(this, tituloServico, QStringLiteral("Deseja Confirmar Alteração?")))
         return;
-    gravarEditor();
+    if (!gravarAberta(tituloServico))
+        return;
     Dialogs::information(this, tituloServicos, QStringLiteral("Ordem de Serviço Salva com Sucesso!"));
     LimparTudo();
 }

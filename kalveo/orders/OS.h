@@ -99,7 +99,7 @@ private:
     // Printing and finalizing.
     void connectFinalizar();
     void imprimir(const QString &tipo);
-    bool gravarAberta();
+    bool gravarAberta(const QString &caption);
     void ligarPagamento();
     void pagamentoFechado();
 

@@ -37,7 +37,7 @@ void TfrmOS::btFinalizarClick()
         return;
     }
     const qint64 cod = m_codOS;
-    if (!gravarAberta() || !carregar(cod))
+    if (!gravarAberta(finalizar::caption) || !carregar(cod))
         return;
     ligarPagamento();
     if (!frmPagamento->pagar(int(cod))) {
@@ -48,9 +48,9 @@ void TfrmOS::btFinalizarClick()
     setEnabled(false);
 }
 
-// The save of finalizing goes only into an order still open: another station
-// may have closed or deleted it since the list was read.
-bool TfrmOS::gravarAberta()
+// A save goes only into an order still open: another station may have closed
+// or deleted it since the list was read.
+bool TfrmOS::gravarAberta(const QString &caption)
 {
     QVariant aberto;
     {
@@ -63,7 +63,7 @@ bool TfrmOS::gravarAberta()
         }
     }
     LimparTudo();
-    Dialogs::warning(this, finalizar::caption, aberto.isValid() ? finalizar::jaFinalizada : finalizar::semOS);
+    Dialogs::warning(this, caption, aberto.isValid() ? finalizar::jaFinalizada : finalizar::semOS);
     return false;
 }
 

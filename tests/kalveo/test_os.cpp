@@ -34,6 +34,8 @@ private slots:
     void locate_data();
     void locate();
     void actionsStayOnLoadedOrder();
+    void saveOfOrderGoneElsewhere_data();
+    void saveOfOrderGoneElsewhere();
     void totalsAndDiscount();
 
 private:
@@ -325,6 +327,46 @@ void TestOS::actionsStayOnLoadedOrder()
     Dialogs::takeShown();
     QCOMPARE(f->scalar(QStringLiteral("select NF from OS where COD = ?"), {ana}).toString(), QStringLiteral("55"));
     QVERIFY(f->scalar(QStringLiteral("select NF from OS where COD = ?"), {bruno}).isNull());
+}
+
+// F11 never writes into an order another station closed or deleted meanwhile.
+void TestOS::saveOfOrderGoneElsewhere_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("closed") << false << QStringLiteral("Esta Ordem de Serviço já foi finalizada!");
+    QTest::newRow("deleted") << true
+                             << QStringLiteral("Selecione uma Ordem de Serviço em aberto, ou abra uma Ordem de "
+                                               "Serviço clicando sobre o botão Nova O.S!");
+}
+
+void TestOS::saveOfOrderGoneElsewhere()
+{
+    QFETCH(bool, deleted);
+    QFETCH(QString, message);
+    f->openBanco();
+    const qint64 os = ordem(*f, cliente(*f, QStringLiteral("ANA")));
+    f->exec(QStringLiteral("update OS set NF = 'PAGA', DESCONTO = 5 where COD = ?"), {os});
+    makeWindows();
+    loadWithF7();
+    QCOMPARE(frmOS->loadedOrderCod(), os);
+    if (deleted)
+        f->exec(QStringLiteral("delete from OS where COD = ?"), {os});
+    else
+        f->exec(QStringLiteral("update OS set ABERTO = 'N' where COD = ?"), {os});
+    ui()->edNF->clear();
+    QTest::keyClicks(ui()->edNF, QStringLiteral("OUTRA"));
+    Dialogs::queueAnswer(Dialogs::Answer::Yes);
+    QTest::keyClick(ui()->edNF, Qt::Key_F11);
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].kind, Dialogs::Kind::Warning);
+    QCOMPARE(shown[1].text, message);
+    QVERIFY(!frmOS->orderLoaded());
+    if (!deleted) {
+        QCOMPARE(f->scalar(QStringLiteral("select NF from OS where COD = ?"), {os}).toString(), QStringLiteral("PAGA"));
+        QCOMPARE(f->scalar(QStringLiteral("select DESCONTO from OS where COD = ?"), {os}).toDouble(), 5.0);
+    }
 }
 
 void TestOS::totalsAndDiscount()
