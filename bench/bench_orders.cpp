@@ -66,7 +66,7 @@ qint64 bytesSent(const QSqlDatabase &connection)
 }
 
 // What the server sent on the program's connection while `step` ran, less
-// what the two status reads themselves cost.
+// what a status read itself costs.
 qint64 bytesFromServer(const std::function<void()> &step)
 {
     const QSqlDatabase banco = Session::instance().db();
