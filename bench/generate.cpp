@@ -1,9 +1,10 @@
 #include "generate.h"
 
+#include "kalveo/db/query.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTime>
@@ -14,26 +15,6 @@
 namespace benchdata {
 
 namespace {
-
-[[noreturn]] void fail(const QSqlQuery &q, const QString &what)
-{
-    throw std::runtime_error((what + QStringLiteral(": ") + q.lastError().text()).toStdString());
-}
-
-QVariant scalar(const QSqlDatabase &database, const QString &sql)
-{
-    QSqlQuery q(database);
-    if (!q.exec(sql))
-        fail(q, sql);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-void exec(const QSqlDatabase &database, const QString &sql)
-{
-    QSqlQuery q(database);
-    if (!q.exec(sql))
-        fail(q, sql);
-}
 
 // Rows gathered into statements of `perStatement` rows each:
 // "insert into T (A, B) values (?, ?), (?, ?), ...", every value bound.
@@ -83,18 +64,18 @@ private:
         if (full && !m_prepared) {
             m_full = QSqlQuery(m_db);
             if (!m_full.prepare(statement(m_perStatement)))
-                fail(m_full, QStringLiteral("prepare insert into ") + m_table);
+                db::raise(m_full.lastError(), m_db);
             m_prepared = true;
         }
         if (!full && !partial.prepare(statement(int(m_rows.size()))))
-            fail(partial, QStringLiteral("prepare insert into ") + m_table);
+            db::raise(partial.lastError(), m_db);
         QSqlQuery &q = full ? m_full : partial;
         int i = 0;
         for (const QVariantList &row : std::as_const(m_rows))
             for (const QVariant &v : row)
                 q.bindValue(i++, v);
         if (!q.exec())
-            fail(q, QStringLiteral("insert into ") + m_table);
+            db::raise(q.lastError(), m_db);
         m_rows.clear();
     }
 
@@ -317,8 +298,8 @@ void orders(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize 
 
 void lines(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &size, qint64 bigOrder)
 {
-    const qint64 firstPart = scalar(database, QStringLiteral("select min(COD) from PECAS")).toLongLong();
-    const qint64 firstService = scalar(database, QStringLiteral("select min(COD) from SERVICOS")).toLongLong();
+    const qint64 firstPart = db::scalar(database, QStringLiteral("select min(COD) from PECAS")).toLongLong();
+    const qint64 firstService = db::scalar(database, QStringLiteral("select min(COD) from SERVICOS")).toLongLong();
     BatchInsert pecas(
         database, QStringLiteral("DETPECAS"),
         {QStringLiteral("CODOS"), QStringLiteral("CODPECA"), QStringLiteral("QUANT"), QStringLiteral("PRECOPECA")},
@@ -330,10 +311,7 @@ void lines(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &
         pecas.add({os, cod, quant, quant * double(rng.bounded(500, 50000)) / 100});
     };
     // A few lines on every order, more on the one large order.
-    QSqlQuery all(database);
-    all.setForwardOnly(true);
-    if (!all.exec(QStringLiteral("select COD from OS order by COD")))
-        fail(all, QStringLiteral("orders"));
+    QSqlQuery all = db::exec(database, QStringLiteral("select COD from OS order by COD"));
     while (all.next()) {
         const qint64 os = all.value(0).toLongLong();
         if (os == bigOrder)
@@ -405,34 +383,36 @@ Shop generate(const QSqlDatabase &database, const ShopSize &size)
 
     const int lateIndex = size.clients - 25;
     clients(database, rng, size, lateIndex);
-    const qint64 firstCli = scalar(database, QStringLiteral("select min(COD) from CLIENTES")).toLongLong();
+    const qint64 firstCli = db::scalar(database, QStringLiteral("select min(COD) from CLIENTES")).toLongLong();
 
     Shop shop;
     {
-        QSqlQuery q(database);
-        if (!q.exec(QStringLiteral("select COD, NOME, CPF, FONE from CLIENTES order by COD limit 1 offset %1")
-                        .arg(lateIndex)) ||
-            !q.next())
-            fail(q, QStringLiteral("late client"));
+        QSqlQuery q = db::exec(
+            database, QStringLiteral("select COD, NOME, CPF, FONE from CLIENTES order by COD limit 1 offset :N"),
+            {{"N", lateIndex}});
+        if (!q.next())
+            throw std::runtime_error("the late client is missing");
         shop.late = {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     }
     orders(database, rng, size, shop.late.cod, firstCli);
-    shop.lastOpenOrder = scalar(database, QStringLiteral("select max(COD) from OS where ABERTO = 'S'")).toLongLong();
-    shop.bigOrder = scalar(database, QStringLiteral("select COD from OS where ABERTO = 'S' order by COD limit 1 "
-                                                    "offset %1")
-                                         .arg(size.openOrders / 2))
-                        .toLongLong();
+    shop.lastOpenOrder =
+        db::scalar(database, QStringLiteral("select max(COD) from OS where ABERTO = 'S'")).toLongLong();
+    shop.bigOrder =
+        db::scalar(database, QStringLiteral("select COD from OS where ABERTO = 'S' order by COD limit 1 offset :N"),
+                   {{"N", size.openOrders / 2}})
+            .toLongLong();
     lines(database, rng, size, shop.bigOrder);
 
-    shop.clients = scalar(database, QStringLiteral("select count(*) from CLIENTES where DEL = 'N'")).toInt();
-    shop.openOrders = scalar(database, QStringLiteral("select count(*) from OS where ABERTO = 'S'")).toInt();
+    shop.clients = db::scalar(database, QStringLiteral("select count(*) from CLIENTES where DEL = 'N'")).toInt();
+    shop.openOrders = db::scalar(database, QStringLiteral("select count(*) from OS where ABERTO = 'S'")).toInt();
     shop.clientBlobBytes =
-        scalar(database, QStringLiteral("select sum(coalesce(length(FOTOCLIENTE), 0) + coalesce(length(REFERENCIA), 0) "
-                                        "+ coalesce(length(OBS), 0) + coalesce(length(DIGITAL), 0)) from CLIENTES"))
+        db::scalar(database,
+                   QStringLiteral("select sum(coalesce(length(FOTOCLIENTE), 0) + coalesce(length(REFERENCIA), 0) "
+                                  "+ coalesce(length(OBS), 0) + coalesce(length(DIGITAL), 0)) from CLIENTES"))
             .toLongLong();
     // Fresh statistics, as a shop's server would have them after a while.
     for (const char *table : {"CLIENTES", "OS", "DETPECAS", "DETSERVICOS", "PECAS", "SERVICOS", "STATUS"})
-        exec(database, QStringLiteral("analyze table %1").arg(QLatin1String(table)));
+        db::exec(database, QStringLiteral("analyze table %1").arg(QLatin1String(table)));
     shop.seconds = double(timer.elapsed()) / 1000;
     return shop;
 }
