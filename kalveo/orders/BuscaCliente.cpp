@@ -3,22 +3,21 @@
 
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/events.h"
-#include "kalveo/orders/rowmodel.h"
 #include "ui_OS.h"
 
+#include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/query.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/textcase.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QSqlQuery>
 
 TfrmBuscaCliente *frmBuscaCliente = nullptr;
 
-using orders::RowModel;
+using widgets::RowModel;
 
 TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_ui(std::make_unique<Ui::TfrmBuscaCliente>())
@@ -26,17 +25,12 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
     m_ui->setupUi(this);
     resize(541, 365);
     m_clientes = new RowModel(
-        {{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text, Qt::AlignRight | Qt::AlignVCenter},
-         {QStringLiteral("NOME"), QStringLiteral("Nome")},
-         {QStringLiteral("CPF"), QStringLiteral("Cpf")},
-         {QStringLiteral("FONE"), QStringLiteral("Fone")}},
+        {{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text, Qt::AlignRight | Qt::AlignVCenter, 45},
+         {.field = QStringLiteral("NOME"), .header = QStringLiteral("Nome"), .width = 301},
+         {.field = QStringLiteral("CPF"), .header = QStringLiteral("Cpf"), .width = 84},
+         {.field = QStringLiteral("FONE"), .header = QStringLiteral("Fone"), .width = 70}},
         this);
-    orders::setUpGrid(m_ui->gridClientes, m_clientes);
-    m_ui->gridClientes->verticalHeader()->setFixedWidth(20);
-    m_ui->gridClientes->horizontalHeader()->setSectionsMovable(false);
-    const int widths[] = {45, 301, 84, 70};
-    for (int i = 0; i < 4; ++i)
-        m_ui->gridClientes->setColumnWidth(i, widths[i]);
+    widgets::setUpGrid(m_ui->gridClientes, m_clientes, {.indicator = 20, .movableColumns = false});
 
     common::connectGuarded(m_ui->btSair, &QPushButton::clicked, this, &TfrmBuscaCliente::btSairClick);
     common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmBuscaCliente::btNovoClick);
@@ -54,7 +48,7 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
     for (const auto &[box, field] : boxes) {
         common::forceUpperCase(box);
         orders::onKey(box, QEvent::KeyRelease, [this, box, field](QKeyEvent *) {
-            locate(field, box->text());
+            widgets::locate(m_ui->gridClientes, field, box->text());
             return false;
         });
         orders::onKey(box, QEvent::KeyPress, [this](QKeyEvent *e) {
@@ -86,13 +80,13 @@ void TfrmBuscaCliente::showEvent(QShowEvent *event)
 
 void TfrmBuscaCliente::reloadClientes()
 {
-    const QVariant current = m_clientes->value(orders::currentRow(m_ui->gridClientes), QStringLiteral("COD"));
+    const QVariant current = m_clientes->value(widgets::currentRow(m_ui->gridClientes), QStringLiteral("COD"));
     // Only what the list shows: photos and notes stay on the server.
     QSqlQuery q = db::exec(QStringLiteral("SELECT COD, NOME, CPF, FONE FROM CLIENTES WHERE DEL = 'N' ORDER BY COD"));
     m_clientes->load(q);
     const int row = m_clientes->find(QStringLiteral("COD"), current);
     if (m_clientes->rowCount() > 0)
-        orders::selectRow(m_ui->gridClientes, row >= 0 ? row : 0);
+        widgets::selectRow(m_ui->gridClientes, row >= 0 ? row : 0);
 }
 
 void TfrmBuscaCliente::focusBusca()
@@ -101,16 +95,9 @@ void TfrmBuscaCliente::focusBusca()
     m_ui->edBuscaCliente->setFocus();
 }
 
-void TfrmBuscaCliente::locate(const QString &field, const QString &text)
-{
-    const int row = m_clientes->locate(field, text);
-    if (row >= 0)
-        orders::selectRow(m_ui->gridClientes, row);
-}
-
 void TfrmBuscaCliente::gridClientesDblClick()
 {
-    const int row = orders::currentRow(m_ui->gridClientes);
+    const int row = widgets::currentRow(m_ui->gridClientes);
     // No client listed: there is nobody to open an order for.
     if (row < 0)
         return;

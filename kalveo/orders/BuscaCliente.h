@@ -7,7 +7,7 @@
 namespace Ui {
 class TfrmBuscaCliente;
 }
-namespace orders {
+namespace widgets {
 class RowModel;
 }
 
@@ -33,9 +33,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void locate(const QString &field, const QString &text);
     std::unique_ptr<Ui::TfrmBuscaCliente> m_ui;
-    orders::RowModel *m_clientes = nullptr;
+    widgets::RowModel *m_clientes = nullptr;
 };
 
 extern TfrmBuscaCliente *frmBuscaCliente;

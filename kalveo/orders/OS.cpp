@@ -5,8 +5,8 @@
 #include "kalveo/orders/Pagamento.h"
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/orders/events.h"
-#include "kalveo/orders/rowmodel.h"
 
+#include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
 #include "common/dialogs.h"
@@ -22,7 +22,7 @@
 
 TfrmOS *frmOS = nullptr;
 
-using orders::RowModel;
+using widgets::RowModel;
 
 namespace {
 const QString tituloServicos = QStringLiteral("Ordem de Serviços");
@@ -58,14 +58,12 @@ TfrmOS::TfrmOS(QWidget *parent)
     resize(831, 640);
 
     m_listaOS = new RowModel({{QStringLiteral("COD"), QStringLiteral("Cód. O.S"), RowModel::Format::OrderNumber,
-                               Qt::AlignRight | Qt::AlignVCenter},
-                              {QStringLiteral("NOME"), QStringLiteral("Nome")},
+                               Qt::AlignRight | Qt::AlignVCenter, 80},
+                              {.field = QStringLiteral("NOME"), .header = QStringLiteral("Nome"), .width = 380},
                               {QStringLiteral("FONE"), QStringLiteral("Fone")},
                               {QStringLiteral("STATUS"), QStringLiteral("Status")}},
                              this);
-    orders::setUpGrid(m_ui->gridOS, m_listaOS);
-    m_ui->gridOS->setColumnWidth(0, 80);
-    m_ui->gridOS->setColumnWidth(1, 380);
+    widgets::setUpGrid(m_ui->gridOS, m_listaOS);
 
     for (QLineEdit *e : {m_ui->edBuscaOS, m_ui->edBuscaNomeCli, m_ui->edBuscaFone, m_ui->edSerie, m_ui->edNF})
         common::forceUpperCase(e);
@@ -110,11 +108,11 @@ void TfrmOS::connectButtons()
         return false;
     });
     orders::onKey(m_ui->edBuscaNomeCli, QEvent::KeyRelease, [this](QKeyEvent *) {
-        locate(QStringLiteral("NOME"), m_ui->edBuscaNomeCli->text());
+        widgets::locate(m_ui->gridOS, QStringLiteral("NOME"), m_ui->edBuscaNomeCli->text());
         return false;
     });
     orders::onKey(m_ui->edBuscaFone, QEvent::KeyRelease, [this](QKeyEvent *) {
-        locate(QStringLiteral("FONE"), m_ui->edBuscaFone->text());
+        widgets::locate(m_ui->gridOS, QStringLiteral("FONE"), m_ui->edBuscaFone->text());
         return false;
     });
 }
@@ -169,7 +167,7 @@ void TfrmOS::reloadList()
     QSqlQuery q = db::exec(sqlListaOS);
     m_listaOS->load(q);
     if (m_listaOS->rowCount() > 0)
-        orders::selectRow(m_ui->gridOS, 0);
+        widgets::selectRow(m_ui->gridOS, 0);
 }
 
 bool TfrmOS::selectOrder(qint64 cod)
@@ -177,7 +175,7 @@ bool TfrmOS::selectOrder(qint64 cod)
     const int row = m_listaOS->find(QStringLiteral("COD"), cod);
     if (row < 0)
         return false;
-    orders::selectRow(m_ui->gridOS, row);
+    widgets::selectRow(m_ui->gridOS, row);
     return true;
 }
 
@@ -194,14 +192,7 @@ qint64 TfrmOS::currentOrderCod() const
 {
     if (m_codOS != 0)
         return m_codOS;
-    return m_listaOS->value(orders::currentRow(m_ui->gridOS), QStringLiteral("COD")).toLongLong();
-}
-
-void TfrmOS::locate(const QString &field, const QString &text)
-{
-    const int row = m_listaOS->locate(field, text);
-    if (row >= 0)
-        orders::selectRow(m_ui->gridOS, row);
+    return m_listaOS->value(widgets::currentRow(m_ui->gridOS), QStringLiteral("COD")).toLongLong();
 }
 
 void TfrmOS::locateOS(const QString &text)
@@ -283,7 +274,7 @@ bool TfrmOS::refuseEmptyList()
 
 void TfrmOS::gridOSDblClick()
 {
-    const int row = orders::currentRow(m_ui->gridOS);
+    const int row = widgets::currentRow(m_ui->gridOS);
     if (row < 0) {
         Dialogs::information(this, tituloServicos, semOS);
         return;

@@ -9,8 +9,10 @@ namespace Ui {
 class TfrmOS;
 }
 class TfrmPagamento;
-namespace orders {
+namespace widgets {
 class RowModel;
+}
+namespace orders {
 class LookupBox;
 class CadastroRapido;
 } // namespace orders
@@ -87,7 +89,6 @@ private:
     void connectButtons();
     void connectLines();
     void connectTotals();
-    void locate(const QString &field, const QString &text);
     void locateOS(const QString &text);
     bool refuseEmptyList();
     void showLoaded(bool loaded);
@@ -104,9 +105,9 @@ private:
     void pagamentoFechado();
 
     std::unique_ptr<Ui::TfrmOS> m_ui;
-    orders::RowModel *m_listaOS = nullptr;
-    orders::RowModel *m_detPecas = nullptr;
-    orders::RowModel *m_detServicos = nullptr;
+    widgets::RowModel *m_listaOS = nullptr;
+    widgets::RowModel *m_detPecas = nullptr;
+    widgets::RowModel *m_detServicos = nullptr;
     std::unique_ptr<orders::CadastroRapido> m_cadastro;
     qint64 m_codOS = 0;
     // The payment window whose signals reach this window.

@@ -5,8 +5,8 @@
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/orders/estoque.h"
 #include "kalveo/orders/events.h"
-#include "kalveo/orders/rowmodel.h"
 
+#include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/dialogs.h"
@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-using orders::RowModel;
+using widgets::RowModel;
 
 namespace {
 const QString cadastrar = QStringLiteral("Cadastrar");
@@ -48,20 +48,18 @@ void TfrmOS::connectLines()
 {
     m_detPecas = new RowModel(
         {{QStringLiteral("QUANT"), QStringLiteral("Quant."), RowModel::Format::Text, Qt::AlignRight | Qt::AlignVCenter},
-         {QStringLiteral("PECA"), QStringLiteral("Nome")},
+         {.field = QStringLiteral("PECA"), .header = QStringLiteral("Nome"), .width = 170},
          {QStringLiteral("PRECOPECA"), QStringLiteral("Valor"), RowModel::Format::Money,
           Qt::AlignRight | Qt::AlignVCenter}},
         this);
-    orders::setUpGrid(m_ui->gridPecas, m_detPecas);
-    m_ui->gridPecas->setColumnWidth(1, 170);
+    widgets::setUpGrid(m_ui->gridPecas, m_detPecas);
     m_detServicos = new RowModel(
         {{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text, Qt::AlignRight | Qt::AlignVCenter},
-         {QStringLiteral("SERVICO"), QStringLiteral("Nome")},
+         {.field = QStringLiteral("SERVICO"), .header = QStringLiteral("Nome"), .width = 170},
          {QStringLiteral("MAOOBRA"), QStringLiteral("Valor"), RowModel::Format::Money,
           Qt::AlignRight | Qt::AlignVCenter}},
         this);
-    orders::setUpGrid(m_ui->gridServico, m_detServicos);
-    m_ui->gridServico->setColumnWidth(1, 170);
+    widgets::setUpGrid(m_ui->gridServico, m_detServicos);
 
     addDeleteMenu(this, m_ui->gridPecas, QStringLiteral("PopupMenuPecas"), QStringLiteral("menuDeletePecas"),
                   &TfrmOS::menuDeletePecasClick);
@@ -137,7 +135,7 @@ void TfrmOS::edQuantPecasKeyPress()
     const int n = m_ui->edQuantPecas->value();
     const int row = m_detPecas->find(QStringLiteral("CODPECA"), part);
     if (row >= 0)
-        orders::selectRow(m_ui->gridPecas, row);
+        widgets::selectRow(m_ui->gridPecas, row);
     const int a = row >= 0 ? m_detPecas->value(row, QStringLiteral("QUANT")).toInt() : 0;
     if (a + n <= 0) {
         Dialogs::warning(this, QStringLiteral("Quantidade de Peças"), menorQueZero);
@@ -194,7 +192,7 @@ void TfrmOS::menuDeletePecasClick()
         Dialogs::warning(this, QStringLiteral("Deletar Peças"), QStringLiteral("Não existe peças a deletar!"));
         return;
     }
-    const QVariant line = m_detPecas->value(orders::currentRow(m_ui->gridPecas), QStringLiteral("COD"));
+    const QVariant line = m_detPecas->value(widgets::currentRow(m_ui->gridPecas), QStringLiteral("COD"));
     {
         const QSqlDatabase banco = Session::instance().db();
         db::Transaction t(banco);
@@ -229,7 +227,7 @@ void TfrmOS::menuDeleteServicosClick()
         return;
     }
     db::exec(QStringLiteral("DELETE FROM DETSERVICOS WHERE COD = :L"),
-             {{"L", m_detServicos->value(orders::currentRow(m_ui->gridServico), QStringLiteral("COD"))}});
+             {{"L", m_detServicos->value(widgets::currentRow(m_ui->gridServico), QStringLiteral("COD"))}});
     reloadServiceLines();
     SomaServicos();
 }

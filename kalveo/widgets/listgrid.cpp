@@ -1,4 +1,4 @@
-#include "rowmodel.h"
+#include "listgrid.h"
 
 #include "kalveo/db/formats.h"
 
@@ -7,7 +7,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
-namespace orders {
+namespace widgets {
 
 RowModel::RowModel(QList<Column> columns, QObject *parent) : QAbstractTableModel(parent), m_columns(std::move(columns))
 {}
@@ -93,10 +93,14 @@ QVariant RowModel::data(const QModelIndex &index, int role) const
         return {};
     const QVariant v = value(index.row(), c.field);
     switch (c.format) {
+    case Format::Value:
+        return v;
     case Format::OrderNumber:
         return fmt::orderNumber(v.toInt());
     case Format::Money:
         return fmt::money(v.toDouble());
+    case Format::Amount:
+        return v.isNull() ? QString() : fmt::amount(v.toDouble());
     case Format::Text:
         break;
     }
@@ -112,17 +116,27 @@ QVariant RowModel::headerData(int section, Qt::Orientation orientation, int role
     return m_columns.value(section).header;
 }
 
-void setUpGrid(QTableView *view, RowModel *model)
+void setUpGrid(QTableView *view, RowModel *model, const GridLook &look)
 {
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->verticalHeader()->setFixedWidth(12);
-    view->horizontalHeader()->setSectionsMovable(true);
-    view->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView *rows = view->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    rows->setFixedWidth(look.indicator);
+    QHeaderView *columns = view->horizontalHeader();
+    columns->setSectionsMovable(look.movableColumns);
+    columns->setStretchLastSection(look.stretchLastColumn);
+    columns->setHighlightSections(look.highlightHeader);
+    for (int i = 0; i < model->columns().size(); ++i) {
+        const RowModel::Column &c = model->columns()[i];
+        if (c.width > 0)
+            view->setColumnWidth(i, c.width);
+        if (c.hidden)
+            view->setColumnHidden(i, true);
+    }
 }
 
 int currentRow(const QTableView *view)
@@ -136,9 +150,42 @@ int currentRow(const QTableView *view)
 
 void selectRow(QTableView *view, int row)
 {
-    const QModelIndex i = view->model()->index(row, 0);
+    // A hidden key column never holds the current cell.
+    int column = 0;
+    while (column < view->model()->columnCount() - 1 && view->isColumnHidden(column))
+        ++column;
+    const QModelIndex i = view->model()->index(row, column);
     view->setCurrentIndex(i);
     view->scrollTo(i);
 }
 
-} // namespace orders
+void locate(QTableView *view, const QString &field, const QString &text)
+{
+    const auto *model = dynamic_cast<const RowModel *>(view->model());
+    const int row = model ? model->locate(field, text) : -1;
+    if (row >= 0)
+        selectRow(view, row);
+}
+
+qint64 currentCod(const QTableView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid())
+        return 0;
+    return view->model()->index(current.row(), 0).data().toLongLong();
+}
+
+void selectCod(QTableView *view, qint64 cod)
+{
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toLongLong() == cod) {
+            selectRow(view, row);
+            return;
+        }
+    }
+    if (model->rowCount() > 0)
+        selectRow(view, 0);
+}
+
+} // namespace widgets
