@@ -2,7 +2,8 @@
 
 #include "ui_creddeb.h"
 
-#include "kalveo/cash/listgrid.h"
+#include "kalveo/cash/toolwindow.h"
+#include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
@@ -13,7 +14,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
-#include <QSqlQueryModel>
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -25,7 +26,10 @@ const QString creditList = QStringLiteral("SELECT COD, NOME, MONETARIO FROM CLIE
                                           "WHERE (DEL='N') AND (CLIENTES.MONETARIO >= 0);");
 const QString debitList = QStringLiteral("SELECT COD, NOME, MONETARIO FROM CLIENTES "
                                          "WHERE (DEL='N') AND (CLIENTES.MONETARIO < 0);");
-enum Column { colCod, colNome, colValor };
+using widgets::RowModel;
+// The grid's look; the key travels hidden in column 0.
+const widgets::GridLook look{
+    .indicator = 20, .movableColumns = false, .stretchLastColumn = false, .highlightHeader = false};
 
 // The amount box's number, decimal comma; an empty box or a lone sign is 0.
 double amountOf(const QString &text)
@@ -50,7 +54,11 @@ TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::
     bold.setBold(true);
     m_ui->edTotalDebitos->setFont(bold);
 
-    m_clientes = new cash::ListModel(this);
+    m_clientes = new RowModel({{.field = QStringLiteral("COD"), .hidden = true},
+                               {.field = QStringLiteral("NOME"), .header = QStringLiteral("Nome"), .width = 318},
+                               {QStringLiteral("MONETARIO"), QStringLiteral("Valor"), RowModel::Format::Amount,
+                                Qt::AlignRight | Qt::AlignVCenter, 79}},
+                              this);
     m_ui->gridClientes->setModel(m_clientes);
     m_ui->edBuscaCliente->installEventFilter(this);
 
@@ -87,7 +95,7 @@ bool TfrmCredDeb::eventFilter(QObject *watched, QEvent *event)
             m_ui->edBuscaCliente->clear();
             break;
         case QEvent::KeyRelease:
-            cash::locate(m_ui->gridClientes, colNome, m_ui->edBuscaCliente->text());
+            widgets::locate(m_ui->gridClientes, QStringLiteral("NOME"), m_ui->edBuscaCliente->text());
             break;
         default:
             break;
@@ -128,8 +136,9 @@ void TfrmCredDeb::rbDebitosClick()
 void TfrmCredDeb::openList(bool credits)
 {
     SomaCredDebTotal(credits ? QStringLiteral("CRED") : QStringLiteral("DEB"));
-    db::fill(*m_clientes, credits ? creditList : debitList);
-    cash::setupGrid(m_ui->gridClientes, 20, {{"Nome", 318}, {"Valor", 79, true}});
+    QSqlQuery q = db::exec(credits ? creditList : debitList);
+    m_clientes->load(q);
+    widgets::setUpGrid(m_ui->gridClientes, m_clientes, look);
     if (m_clientes->rowCount() > 0)
         m_ui->gridClientes->selectRow(0);
 }
@@ -148,11 +157,11 @@ void TfrmCredDeb::SomaCredDebTotal(const QString &kind)
 void TfrmCredDeb::btConfirmarClick()
 {
     // The operation needs a chosen client; with an empty list there is none.
-    const qint64 cod = cash::currentCod(m_ui->gridClientes);
+    const qint64 cod = widgets::currentCod(m_ui->gridClientes);
     if (cod == 0)
         return;
     const int row = m_ui->gridClientes->currentIndex().row();
-    const QString nome = m_clientes->index(row, colNome).data().toString();
+    const QString nome = m_clientes->value(row, QStringLiteral("NOME")).toString();
     const bool credit = m_ui->rbCreditar->isChecked();
     const QString question = credit ? QStringLiteral("Deseja Relizar o Crédito para o Cliente ")
                                     : QStringLiteral("Deseja Débitar do Cliente ");

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "kalveo/cash/listgrid.h"
+#include "kalveo/cash/toolwindow.h"
 
 #include <memory>
 
 namespace Ui {
 class TfrmCredDeb;
 }
-class QSqlQueryModel;
+namespace widgets {
+class RowModel;
+}
 
 // Credits and debits on the clients' running balances, each one logged in
 // MOVIMENTOCREDDEB with the user, the date and the time.
@@ -36,7 +38,7 @@ protected:
 private:
     void openList(bool credits);
     std::unique_ptr<Ui::TfrmCredDeb> m_ui;
-    QSqlQueryModel *m_clientes = nullptr;
+    widgets::RowModel *m_clientes = nullptr;
 };
 
 extern TfrmCredDeb *frmCredDeb;

@@ -2,7 +2,8 @@
 
 #include "ui_entradapecas.h"
 
-#include "kalveo/cash/listgrid.h"
+#include "kalveo/cash/toolwindow.h"
+#include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/dialogs.h"
@@ -12,14 +13,17 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QSqlQueryModel>
+#include <QSqlQuery>
 
 #include <stdexcept>
 
 TfrmEntradaPecas *frmEntradaPecas = nullptr;
 
 namespace {
-enum Column { colCod, colPeca, colQuant };
+using widgets::RowModel;
+// The grid's look; the key travels hidden in column 0.
+const widgets::GridLook look{
+    .indicator = 10, .movableColumns = false, .stretchLastColumn = false, .highlightHeader = false};
 
 // "dd/mm/yyyy" as the box holds it; an invalid QDate when it is none.
 QDate dateOf(const QString &text)
@@ -43,7 +47,14 @@ TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent)
     m_ui->edData->setInputMask(QStringLiteral("00/00/9999;_"));
     m_ui->edHora->setInputMask(QStringLiteral("09:99;_"));
 
-    m_pecas = new cash::ListModel(this);
+    m_pecas = new RowModel({{.field = QStringLiteral("COD"), .hidden = true},
+                            {.field = QStringLiteral("PECA"), .header = QStringLiteral("Peça"), .width = 227},
+                            // As the locale writes numbers: "1.234".
+                            {.field = QStringLiteral("QUANT"),
+                             .header = QStringLiteral("Quant."),
+                             .format = RowModel::Format::Value,
+                             .width = 55}},
+                           this);
     m_ui->grdServicos->setModel(m_pecas);
     m_ui->edBuscarNome->installEventFilter(this);
 
@@ -69,15 +80,16 @@ bool TfrmEntradaPecas::eventFilter(QObject *watched, QEvent *event)
 {
     common::guarded([&] {
         if (watched == m_ui->edBuscarNome && event->type() == QEvent::KeyRelease)
-            cash::locate(m_ui->grdServicos, colPeca, m_ui->edBuscarNome->text());
+            widgets::locate(m_ui->grdServicos, QStringLiteral("PECA"), m_ui->edBuscarNome->text());
     });
     return cash::ToolWindow::eventFilter(watched, event);
 }
 
 void TfrmEntradaPecas::openList()
 {
-    db::fill(*m_pecas, QStringLiteral("select COD, PECA, QUANT from pecas where DEL='N';"));
-    cash::setupGrid(m_ui->grdServicos, 10, {{"Peça", 227}, {"Quant.", 55}});
+    QSqlQuery q = db::exec(QStringLiteral("select COD, PECA, QUANT from pecas where DEL='N';"));
+    m_pecas->load(q);
+    widgets::setUpGrid(m_ui->grdServicos, m_pecas, look);
 }
 
 void TfrmEntradaPecas::btNovoClick()
@@ -130,7 +142,7 @@ bool TfrmEntradaPecas::refused(QDate &date, int &quant)
 void TfrmEntradaPecas::btCadCliClick()
 {
     // The entry needs a chosen part; with an empty list there is none.
-    const qint64 cod = cash::currentCod(m_ui->grdServicos);
+    const qint64 cod = widgets::currentCod(m_ui->grdServicos);
     if (cod == 0)
         return;
     QDate date;
@@ -155,7 +167,7 @@ void TfrmEntradaPecas::btCadCliClick()
     t.commit();
 
     openList();
-    cash::selectCod(m_ui->grdServicos, cod);
+    widgets::selectCod(m_ui->grdServicos, cod);
     Dialogs::plain(this, QStringLiteral("Entrada da Peça Realizada com Sucesso!"));
     btNovoClick();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "kalveo/cash/listgrid.h"
+#include "kalveo/cash/toolwindow.h"
 
 #include <memory>
 
 namespace Ui {
 class TfrmEntradaPecas;
 }
-class QSqlQueryModel;
+namespace widgets {
+class RowModel;
+}
 
 // Parts coming into stock: the part's QUANT grows and each entry is logged
 // in ENTRADAPECAS with the texts as typed and the user.
@@ -34,7 +36,7 @@ private:
     // date and the quantity read from the boxes.
     bool refused(QDate &date, int &quant);
     std::unique_ptr<Ui::TfrmEntradaPecas> m_ui;
-    QSqlQueryModel *m_pecas = nullptr;
+    widgets::RowModel *m_pecas = nullptr;
 };
 
 extern TfrmEntradaPecas *frmEntradaPecas;
