@@ -1,8 +1,10 @@
 #include "listgrid.h"
 
 #include "kalveo/db/formats.h"
+#include "kalveo/db/query.h"
 
 #include <QHeaderView>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -14,19 +16,24 @@ RowModel::RowModel(QList<Column> columns, QObject *parent) : QAbstractTableModel
 
 void RowModel::load(QSqlQuery &query)
 {
-    beginResetModel();
-    m_rows.clear();
     const QSqlRecord rec = query.record();
-    m_fields.clear();
+    QStringList fields;
     for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i).toUpper();
+        fields << rec.fieldName(i).toUpper();
+    QList<QList<QVariant>> rows;
     while (query.next()) {
         QList<QVariant> row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             row << query.value(i);
-        m_rows << std::move(row);
+        rows << std::move(row);
     }
+    // A link lost while the rows came in: no half list shown as the whole.
+    if (query.lastError().isValid())
+        db::raise(query.lastError());
+    beginResetModel();
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
     endResetModel();
 }
 
