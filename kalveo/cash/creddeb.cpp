@@ -30,17 +30,6 @@ using widgets::RowModel;
 // The grid's look; the key travels hidden in column 0.
 const widgets::GridLook look{
     .indicator = 20, .movableColumns = false, .stretchLastColumn = false, .highlightHeader = false};
-
-// The amount box's number, decimal comma; an empty box or a lone sign is 0.
-double amountOf(const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0.0;
-}
 } // namespace
 
 TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmCredDeb>())
@@ -168,7 +157,7 @@ void TfrmCredDeb::btConfirmarClick()
     if (!Dialogs::question(this, caption, question + nome + QStringLiteral("?")))
         return;
 
-    const double amount = amountOf(m_ui->edValorPago->text());
+    const double amount = fmt::parseAmount(m_ui->edValorPago->text());
     // 0.0 - x: a debit of nothing is logged as 0, not -0.
     const double moved = credit ? amount : 0.0 - amount;
     QString forma = QStringLiteral("DINHEIRO");

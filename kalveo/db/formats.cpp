@@ -11,6 +11,16 @@ QString FormataValor(const QString &text)
 
 namespace fmt {
 
+double parseAmount(const QString &text)
+{
+    QString s = text.trimmed();
+    s.remove(QLatin1Char('.'));
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
 QString amount(double value)
 {
     const bool negative = value < 0 && std::llround(std::fabs(value) * 100) != 0;

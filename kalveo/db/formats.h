@@ -14,6 +14,9 @@ namespace fmt {
 
 // "##,###,##0.00" with Brazilian separators: 1234.5 -> "1.234,50".
 QString amount(double value);
+// A typed amount: points group thousands, the comma is the decimal mark
+// ("1.234,5" -> 1234.5); empty, a lone sign or no number reads 0.
+double parseAmount(const QString &text);
 // "R$ #,##0.00": "R$ 1.234,50".
 QString money(double value);
 // Eight digits: 42 -> "00000042".

@@ -47,14 +47,6 @@ QString widthKey(const QString &table, const QString &column)
     return table.toUpper() + QLatin1Char('.') + column.toUpper();
 }
 
-const QString &checkedName(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(name).hasMatch())
-        throw std::invalid_argument("nome de tabela ou coluna inválido");
-    return name;
-}
-
 QVariant fitted(const QString &table, const Param &p)
 {
     if (p.value.typeId() == QMetaType::QString && !p.value.isNull())
@@ -172,12 +164,12 @@ qint64 insert(const QSqlDatabase &database, const QString &table, const Params &
     QStringList names, holders;
     Params binds;
     for (const Param &p : columns) {
-        names << checkedName(p.name);
+        names << plainName(p.name);
         holders << QLatin1Char(':') + p.name;
         binds.append({p.name, fitted(table, p)});
     }
     const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(checkedName(table), names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+                            .arg(plainName(table), names.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
     return exec(database, sql, binds).lastInsertId().toLongLong();
 }
 
@@ -193,12 +185,12 @@ int updateByCod(const QSqlDatabase &database, const QString &table, qint64 cod, 
     for (const Param &p : columns) {
         if (p.name.compare(QLatin1String("COD"), Qt::CaseInsensitive) == 0)
             throw std::invalid_argument("COD não se altera");
-        sets << checkedName(p.name) + QStringLiteral(" = :") + p.name;
+        sets << plainName(p.name) + QStringLiteral(" = :") + p.name;
         binds.append({p.name, fitted(table, p)});
     }
     binds.append({"COD", cod});
     const QString sql =
-        QStringLiteral("update %1 set %2 where COD = :COD").arg(checkedName(table), sets.join(QStringLiteral(", ")));
+        QStringLiteral("update %1 set %2 where COD = :COD").arg(plainName(table), sets.join(QStringLiteral(", ")));
     return exec(database, sql, binds).numRowsAffected();
 }
 
@@ -225,6 +217,14 @@ void loadColumnWidths(const QSqlDatabase &database)
 int columnWidth(const QString &table, const QString &column)
 {
     return columnWidths().value(widthKey(table, column), -1);
+}
+
+const QString &plainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw std::invalid_argument("nome de tabela ou coluna inválido");
+    return name;
 }
 
 QString fit(const QString &table, const QString &column, const QString &text)

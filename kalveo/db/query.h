@@ -45,6 +45,10 @@ qint64 insert(const QSqlDatabase &database, const QString &table, const Params &
 int updateByCod(const QString &table, qint64 cod, const Params &columns);
 int updateByCod(const QSqlDatabase &database, const QString &table, qint64 cod, const Params &columns);
 
+// A table or column name of the program's own, checked to be a plain
+// identifier before it goes into SQL text; throws std::invalid_argument.
+const QString &plainName(const QString &name);
+
 // The widths of the text columns, read from the schema at connect.
 void loadColumnWidths(const QSqlDatabase &database);
 // -1 when the column has no width (not a text column, or unknown).

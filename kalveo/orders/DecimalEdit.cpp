@@ -1,5 +1,7 @@
 #include "DecimalEdit.h"
 
+#include "kalveo/db/formats.h"
+
 #include "common/guard.h"
 
 #include <QPainter>
@@ -59,12 +61,7 @@ void DecimalEdit::paintEvent(QPaintEvent *event)
 
 double DecimalEdit::parse(const QString &text)
 {
-    QString s = text.trimmed();
-    s.remove(QLatin1Char('.'));
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok ? v : 0.0;
+    return fmt::parseAmount(text);
 }
 
 QString DecimalEdit::format(double v)

@@ -1,9 +1,7 @@
 #include "FinalizarOS.h"
 
 #include "kalveo/db/query.h"
-
-#include <tuple>
-#include <utility>
+#include "kalveo/orders/linhasos.h"
 
 namespace finalizar {
 
@@ -26,17 +24,6 @@ QString recusa(const Chaves &k)
 
 } // namespace finalizar
 
-namespace {
-// The number of an order's lines and their total.
-std::pair<int, double> linhas(const QString &sql, int codOS)
-{
-    QSqlQuery q = db::exec(sql, {{"COD", codOS}});
-    if (!q.next())
-        return {0, 0.0};
-    return {q.value(0).toInt(), q.value(1).toDouble()};
-}
-} // namespace
-
 std::optional<DadosPagamento> lerDadosPagamento(int codOS)
 {
     QSqlQuery os = db::exec(QStringLiteral("select OS.CODCLI, CLIENTES.NOME, CLIENTES.FONE, CLIENTES.MONETARIO, "
@@ -53,15 +40,11 @@ std::optional<DadosPagamento> lerDadosPagamento(int codOS)
     d.monetario = os.value(3).toDouble();
     d.desconto = os.value(4).toDouble();
 
-    std::tie(d.quantPecas, d.valorPecas) =
-        linhas(QStringLiteral("select count(*), coalesce(sum(DETPECAS.PRECOPECA), 0) from DETPECAS "
-                              "inner join PECAS on (DETPECAS.CODPECA = PECAS.COD) "
-                              "where PECAS.DEL = 'N' and DETPECAS.CODOS = :COD"),
-               codOS);
-    std::tie(d.quantServ, d.valorServ) =
-        linhas(QStringLiteral("select count(*), coalesce(sum(SERVICOS.MAOOBRA), 0) from DETSERVICOS "
-                              "inner join SERVICOS on (DETSERVICOS.CODSERV = SERVICOS.COD) "
-                              "where SERVICOS.DEL = 'N' and DETSERVICOS.CODOS = :COD"),
-               codOS);
+    const TotalLinhas pecas = linhasPecas(codOS);
+    const TotalLinhas servicos = linhasServicos(codOS);
+    d.quantPecas = pecas.quant;
+    d.valorPecas = pecas.valor;
+    d.quantServ = servicos.quant;
+    d.valorServ = servicos.valor;
     return d;
 }

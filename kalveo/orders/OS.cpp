@@ -5,6 +5,7 @@
 #include "kalveo/orders/Pagamento.h"
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/orders/events.h"
+#include "kalveo/orders/linhasos.h"
 
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/formats.h"
@@ -14,7 +15,6 @@
 #include "common/textcase.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QApplication>
 #include <QSqlQuery>
 
@@ -37,18 +37,6 @@ const QString sqlListaOS = QStringLiteral("SELECT OS.COD, CLIENTES.NOME, CLIENTE
 const QString sqlOrdem = QStringLiteral("SELECT CODPROD, CODMARCA, CODMODELO, CODSTATUS, CODGARANTIA, CODREVENDEDOR, "
                                         "DEFALEGADO, DEFCONSTATADO, NF, SERIE, DATACOMPRA, DESCONTO "
                                         "FROM OS WHERE COD = :COD AND ABERTO = 'S'");
-const QString sqlSomaPecas = QStringLiteral("SELECT SUM(DETPECAS.PRECOPECA) SOMAPECAS FROM DETPECAS "
-                                            "INNER JOIN PECAS ON (DETPECAS.CODPECA = PECAS.COD) "
-                                            "WHERE (PECAS.DEL = 'N') AND (DETPECAS.CODOS = :CODOS)");
-const QString sqlSomaServicos = QStringLiteral("SELECT SUM(SERVICOS.MAOOBRA) SOMASERVICOS FROM DETSERVICOS "
-                                               "INNER JOIN SERVICOS ON (DETSERVICOS.CODSERV = SERVICOS.COD) "
-                                               "WHERE (SERVICOS.DEL = 'N') AND (DETSERVICOS.CODOS = :CODOS)");
-
-bool fixedName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
 } // namespace
 
 TfrmOS::TfrmOS(QWidget *parent)
@@ -407,13 +395,13 @@ void TfrmOS::btExcluirClick()
 
 void TfrmOS::SomaPecas()
 {
-    m_ui->edSomaValorPecas->setValue(db::scalar(sqlSomaPecas, {{"CODOS", m_codOS}}).toDouble());
+    m_ui->edSomaValorPecas->setValue(linhasPecas(m_codOS).valor);
     recomputeTotal();
 }
 
 void TfrmOS::SomaServicos()
 {
-    m_ui->edSomaValorServicos->setValue(db::scalar(sqlSomaServicos, {{"CODOS", m_codOS}}).toDouble());
+    m_ui->edSomaValorServicos->setValue(linhasServicos(m_codOS).valor);
     recomputeTotal();
 }
 
@@ -439,9 +427,9 @@ double TfrmOS::valorFinal() const
 
 bool TfrmOS::DadosExistem(const QString &table, const QString &field, const QString &value, qint64 *cod)
 {
-    if (!fixedName(table) || !fixedName(field))
-        throw std::invalid_argument("DadosExistem: nome de tabela ou coluna inválido");
-    QSqlQuery q = db::exec(QStringLiteral("select COD from %1 where %2 = :V").arg(table, field), {{"V", value}});
+    QSqlQuery q =
+        db::exec(QStringLiteral("select COD from %1 where %2 = :V").arg(db::plainName(table), db::plainName(field)),
+                 {{"V", value}});
     const bool found = q.next();
     if (cod)
         *cod = found ? q.value(0).toLongLong() : 0;
