@@ -2,7 +2,7 @@
 
 #include "ui_creddeb.h"
 
-#include "kalveo/cash/toolwindow.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
@@ -32,7 +32,7 @@ const widgets::GridLook look{
     .indicator = 20, .movableColumns = false, .stretchLastColumn = false, .highlightHeader = false};
 } // namespace
 
-TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmCredDeb>())
+TfrmCredDeb::TfrmCredDeb(QWidget *parent) : widgets::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmCredDeb>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmCredDeb"));
@@ -49,7 +49,16 @@ TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::
                                 Qt::AlignRight | Qt::AlignVCenter, 79}},
                               this);
     m_ui->gridClientes->setModel(m_clientes);
-    m_ui->edBuscaCliente->installEventFilter(this);
+    // A new search starts from an empty box; the current row stays.
+    for (QEvent::Type t : {QEvent::FocusIn, QEvent::MouseButtonPress})
+        widgets::onEvent(m_ui->edBuscaCliente, t, [this](QEvent *) {
+            m_ui->edBuscaCliente->clear();
+            return false;
+        });
+    widgets::onKey(m_ui->edBuscaCliente, QEvent::KeyRelease, [this](QKeyEvent *) {
+        widgets::locate(m_ui->gridClientes, QStringLiteral("NOME"), m_ui->edBuscaCliente->text());
+        return false;
+    });
 
     common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmCredDeb::btNovoClick);
     common::connectGuarded(m_ui->btCancelar, &QPushButton::clicked, this, &TfrmCredDeb::btCancelarClick);
@@ -58,7 +67,7 @@ TfrmCredDeb::TfrmCredDeb(QWidget *parent) : cash::ToolWindow(parent), m_ui(std::
     common::connectGuarded(m_ui->rbCreditos, &QRadioButton::clicked, this, &TfrmCredDeb::rbCreditosClick);
     common::connectGuarded(m_ui->rbDebitos, &QRadioButton::clicked, this, &TfrmCredDeb::rbDebitosClick);
 
-    cash::setupToolWindow(this, 443, 609);
+    widgets::setupToolWindow(this, 443, 609);
 }
 
 TfrmCredDeb::~TfrmCredDeb()
@@ -70,27 +79,6 @@ TfrmCredDeb::~TfrmCredDeb()
 void TfrmCredDeb::FormShow()
 {
     m_ui->btNovo->click();
-}
-
-bool TfrmCredDeb::eventFilter(QObject *watched, QEvent *event)
-{
-    common::guarded([&] {
-        if (watched != m_ui->edBuscaCliente)
-            return;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-        case QEvent::MouseButtonPress:
-            // A new search starts from an empty box; the current row stays.
-            m_ui->edBuscaCliente->clear();
-            break;
-        case QEvent::KeyRelease:
-            widgets::locate(m_ui->gridClientes, QStringLiteral("NOME"), m_ui->edBuscaCliente->text());
-            break;
-        default:
-            break;
-        }
-    });
-    return cash::ToolWindow::eventFilter(watched, event);
 }
 
 void TfrmCredDeb::btNovoClick()

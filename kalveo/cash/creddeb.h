@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kalveo/cash/toolwindow.h"
+#include "kalveo/widgets/toolwindow.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class RowModel;
 
 // Credits and debits on the clients' running balances, each one logged in
 // MOVIMENTOCREDDEB with the user, the date and the time.
-class TfrmCredDeb : public cash::ToolWindow
+class TfrmCredDeb : public widgets::ToolWindow
 {
     Q_OBJECT
 public:
@@ -33,7 +33,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openList(bool credits);

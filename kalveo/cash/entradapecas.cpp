@@ -2,7 +2,7 @@
 
 #include "ui_entradapecas.h"
 
-#include "kalveo/cash/toolwindow.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
@@ -37,7 +37,7 @@ QDate dateOf(const QString &text)
 } // namespace
 
 TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent)
-    : cash::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmEntradaPecas>())
+    : widgets::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmEntradaPecas>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmEntradaPecas"));
@@ -56,13 +56,16 @@ TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent)
                              .width = 55}},
                            this);
     m_ui->grdServicos->setModel(m_pecas);
-    m_ui->edBuscarNome->installEventFilter(this);
+    widgets::onKey(m_ui->edBuscarNome, QEvent::KeyRelease, [this](QKeyEvent *) {
+        widgets::locate(m_ui->grdServicos, QStringLiteral("PECA"), m_ui->edBuscarNome->text());
+        return false;
+    });
 
     common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmEntradaPecas::btNovoClick);
     common::connectGuarded(m_ui->btSair, &QPushButton::clicked, this, &TfrmEntradaPecas::btSairClick);
     common::connectGuarded(m_ui->btCadCli, &QPushButton::clicked, this, &TfrmEntradaPecas::btCadCliClick);
 
-    cash::setupToolWindow(this, 433, 367);
+    widgets::setupToolWindow(this, 433, 367);
 }
 
 TfrmEntradaPecas::~TfrmEntradaPecas()
@@ -74,15 +77,6 @@ TfrmEntradaPecas::~TfrmEntradaPecas()
 void TfrmEntradaPecas::FormShow()
 {
     m_ui->btNovo->click();
-}
-
-bool TfrmEntradaPecas::eventFilter(QObject *watched, QEvent *event)
-{
-    common::guarded([&] {
-        if (watched == m_ui->edBuscarNome && event->type() == QEvent::KeyRelease)
-            widgets::locate(m_ui->grdServicos, QStringLiteral("PECA"), m_ui->edBuscarNome->text());
-    });
-    return cash::ToolWindow::eventFilter(watched, event);
 }
 
 void TfrmEntradaPecas::openList()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kalveo/cash/toolwindow.h"
+#include "kalveo/widgets/toolwindow.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class RowModel;
 
 // Parts coming into stock: the part's QUANT grows and each entry is logged
 // in ENTRADAPECAS with the texts as typed and the user.
-class TfrmEntradaPecas : public cash::ToolWindow
+class TfrmEntradaPecas : public widgets::ToolWindow
 {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openList();

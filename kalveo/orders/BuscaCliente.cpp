@@ -2,11 +2,12 @@
 #include "ui_BuscaCliente.h"
 
 #include "kalveo/orders/OS.h"
-#include "kalveo/orders/events.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "ui_OS.h"
 
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/query.h"
+#include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/textcase.h"
@@ -36,7 +37,7 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
     common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmBuscaCliente::btNovoClick);
     common::connectGuarded(m_ui->gridClientes, &QTableView::doubleClicked, this,
                            &TfrmBuscaCliente::gridClientesDblClick);
-    orders::onWindowKeyRelease(this, [this](QKeyEvent *e) {
+    widgets::onWindowKeyRelease(this, [this](QKeyEvent *e) {
         if (e->key() != Qt::Key_F9)
             return false;
         m_ui->btSair->click();
@@ -47,18 +48,18 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
                                                      {m_ui->edBuscaFone, QStringLiteral("FONE")}};
     for (const auto &[box, field] : boxes) {
         common::forceUpperCase(box);
-        orders::onKey(box, QEvent::KeyRelease, [this, box, field](QKeyEvent *) {
+        widgets::onKey(box, QEvent::KeyRelease, [this, box, field](QKeyEvent *) {
             widgets::locate(m_ui->gridClientes, field, box->text());
             return false;
         });
-        orders::onKey(box, QEvent::KeyPress, [this](QKeyEvent *e) {
-            if (!orders::isEnter(e))
+        widgets::onKey(box, QEvent::KeyPress, [this](QKeyEvent *e) {
+            if (!widgets::isEnter(e))
                 return false;
             gridClientesDblClick();
             return true;
         });
         // Leaving a box empties it; the list stays on the client found.
-        orders::onEvent(box, QEvent::FocusOut, [box](QEvent *) {
+        widgets::onEvent(box, QEvent::FocusOut, [box](QEvent *) {
             box->clear();
             return false;
         });
@@ -72,8 +73,7 @@ void TfrmBuscaCliente::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     common::guarded([this] {
-        if (frmOS)
-            move(frmOS->geometry().center() - rect().center());
+        widgets::place(this);
         reloadClientes();
     });
 }

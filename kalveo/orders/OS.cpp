@@ -4,12 +4,13 @@
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/Pagamento.h"
 #include "kalveo/orders/cadastrorapido.h"
-#include "kalveo/orders/events.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/orders/linhasos.h"
 
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
+#include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/textcase.h"
@@ -70,8 +71,8 @@ TfrmOS::~TfrmOS() = default;
 void TfrmOS::FormCreate()
 {
     reloadList();
-    for (orders::LookupBox *box : {m_ui->cbProdutos, m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbRevendedores,
-                                   m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos, m_ui->cbGarantia})
+    for (widgets::LookupBox *box : {m_ui->cbProdutos, m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbRevendedores,
+                                    m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos, m_ui->cbGarantia})
         loadLookup(box);
 }
 
@@ -90,16 +91,16 @@ void TfrmOS::connectButtons()
         connectGuarded(b.button, &QPushButton::clicked, this, b.handler);
     connectGuarded(m_ui->gridOS, &QTableView::doubleClicked, this, &TfrmOS::gridOSDblClick);
 
-    orders::onWindowKeyRelease(this, [this](QKeyEvent *e) { return FormKeyUp(e->key()); });
-    orders::onKey(m_ui->edBuscaOS, QEvent::KeyRelease, [this](QKeyEvent *) {
+    widgets::onWindowKeyRelease(this, [this](QKeyEvent *e) { return FormKeyUp(e->key()); });
+    widgets::onKey(m_ui->edBuscaOS, QEvent::KeyRelease, [this](QKeyEvent *) {
         locateOS(m_ui->edBuscaOS->text());
         return false;
     });
-    orders::onKey(m_ui->edBuscaNomeCli, QEvent::KeyRelease, [this](QKeyEvent *) {
+    widgets::onKey(m_ui->edBuscaNomeCli, QEvent::KeyRelease, [this](QKeyEvent *) {
         widgets::locate(m_ui->gridOS, QStringLiteral("NOME"), m_ui->edBuscaNomeCli->text());
         return false;
     });
-    orders::onKey(m_ui->edBuscaFone, QEvent::KeyRelease, [this](QKeyEvent *) {
+    widgets::onKey(m_ui->edBuscaFone, QEvent::KeyRelease, [this](QKeyEvent *) {
         widgets::locate(m_ui->gridOS, QStringLiteral("FONE"), m_ui->edBuscaFone->text());
         return false;
     });
@@ -142,10 +143,8 @@ void TfrmOS::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     common::guarded([this, event] {
-        if (parentWidget() == nullptr && !event->spontaneous()) {
-            if (QWidget *main = QApplication::activeWindow(); main && main != this)
-                move(main->geometry().center() - rect().center());
-        }
+        if (parentWidget() == nullptr && !event->spontaneous())
+            widgets::place(this);
         LimparTudo();
     });
 }
@@ -192,7 +191,7 @@ void TfrmOS::locateOS(const QString &text)
         selectOrder(cod);
 }
 
-void TfrmOS::loadLookup(orders::LookupBox *box)
+void TfrmOS::loadLookup(widgets::LookupBox *box)
 {
     static const QHash<QString, QString> sql{
         {QStringLiteral("cbProdutos"), QStringLiteral("SELECT COD, PRODUTO FROM PRODUTOS WHERE DEL = 'N'")},
@@ -228,11 +227,11 @@ void TfrmOS::LimparTudo()
     m_ui->gridOS->setEnabled(true);
     m_ui->lbNumeroOS->setText(fmt::orderNumber(0));
     reloadList();
-    for (orders::LookupBox *box :
+    for (widgets::LookupBox *box :
          {m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbProdutos, m_ui->cbRevendedores, m_ui->cbGarantia})
         loadLookup(box);
-    for (orders::LookupBox *box : {m_ui->cbProdutos, m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbGarantia,
-                                   m_ui->cbRevendedores, m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos})
+    for (widgets::LookupBox *box : {m_ui->cbProdutos, m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbGarantia,
+                                    m_ui->cbRevendedores, m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos})
         box->setKey(0);
     m_ui->edSerie->clear();
     m_ui->edNF->clear();

@@ -10,12 +10,12 @@ class TfrmOS;
 }
 class TfrmPagamento;
 namespace widgets {
-class RowModel;
-}
-namespace orders {
 class LookupBox;
+class RowModel;
+} // namespace widgets
+namespace orders {
 class CadastroRapido;
-} // namespace orders
+}
 
 // The service-order window: the open-order list, the editor of one order,
 // its part and service lines, the totals, and the quick registration panels.
@@ -78,7 +78,7 @@ public:
     void menuDeleteServicosClick();
 
     // The lookup lists; re-read after a registration.
-    void loadLookup(orders::LookupBox *box);
+    void loadLookup(widgets::LookupBox *box);
     orders::CadastroRapido *cadastroRapido() const { return m_cadastro.get(); }
 
 protected:

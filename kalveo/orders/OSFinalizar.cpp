@@ -5,7 +5,7 @@
 
 #include "kalveo/orders/FinalizarOS.h"
 #include "kalveo/orders/Pagamento.h"
-#include "kalveo/orders/events.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/orders/printedorder.h"
 
 #include "kalveo/db/query.h"
@@ -24,7 +24,7 @@ void TfrmOS::connectFinalizar()
 {
     // F4 finalizes from every control; a lookup box would open its list instead.
     for (QComboBox *box : findChildren<QComboBox *>())
-        orders::onKey(box, QEvent::KeyPress, [](QKeyEvent *e) { return e->key() == Qt::Key_F4; });
+        widgets::onKey(box, QEvent::KeyPress, [](QKeyEvent *e) { return e->key() == Qt::Key_F4; });
 }
 
 void TfrmOS::btFinalizarClick()

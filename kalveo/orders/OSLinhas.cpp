@@ -4,7 +4,7 @@
 
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/orders/estoque.h"
-#include "kalveo/orders/events.h"
+#include "kalveo/widgets/keyhooks.h"
 
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/query.h"
@@ -35,7 +35,7 @@ void addDeleteMenu(TfrmOS *os, QTableView *grid, const QString &menuName, const 
     common::connectGuarded(item, &QAction::triggered, os, handler);
     common::connectGuarded(grid, &QWidget::customContextMenuRequested, grid,
                            [grid, menu](const QPoint &p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
-    orders::onKey(grid, QEvent::KeyRelease, [os, handler](QKeyEvent *e) {
+    widgets::onKey(grid, QEvent::KeyRelease, [os, handler](QKeyEvent *e) {
         if (e->key() != Qt::Key_Delete)
             return false;
         (os->*handler)();
@@ -66,30 +66,30 @@ void TfrmOS::connectLines()
     addDeleteMenu(this, m_ui->gridServico, QStringLiteral("PopupMenuServicos"), QStringLiteral("menuDeleteServicos"),
                   &TfrmOS::menuDeleteServicosClick);
 
-    orders::onKey(m_ui->edQuantPecas, QEvent::KeyPress, [this](QKeyEvent *e) {
-        if (!orders::isEnter(e))
+    widgets::onKey(m_ui->edQuantPecas, QEvent::KeyPress, [this](QKeyEvent *e) {
+        if (!widgets::isEnter(e))
             return false;
         edQuantPecasKeyPress();
         return true;
     });
-    orders::onKey(m_ui->cbPecas, QEvent::KeyRelease, [this](QKeyEvent *e) {
-        if (!orders::isEnter(e))
+    widgets::onKey(m_ui->cbPecas, QEvent::KeyRelease, [this](QKeyEvent *e) {
+        if (!widgets::isEnter(e))
             return false;
         m_ui->edQuantPecas->setFocus();
         return true;
     });
-    orders::onKey(m_ui->cbServicos, QEvent::KeyRelease, [this](QKeyEvent *e) {
-        if (!orders::isEnter(e))
+    widgets::onKey(m_ui->cbServicos, QEvent::KeyRelease, [this](QKeyEvent *e) {
+        if (!widgets::isEnter(e))
             return false;
         addService();
         return true;
     });
     // The focus entering a box ends a rename begun with F3 there.
-    orders::onEvent(m_ui->cbPecas, QEvent::FocusIn, [this](QEvent *) {
+    widgets::onEvent(m_ui->cbPecas, QEvent::FocusIn, [this](QEvent *) {
         m_cadastro->btCadastraPeca()->setText(cadastrar);
         return false;
     });
-    orders::onEvent(m_ui->cbServicos, QEvent::FocusIn, [this](QEvent *) {
+    widgets::onEvent(m_ui->cbServicos, QEvent::FocusIn, [this](QEvent *) {
         m_cadastro->btCadastraServico()->setText(cadastrar);
         return false;
     });

@@ -4,6 +4,7 @@
 
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
+#include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 
@@ -200,12 +201,7 @@ void TfrmPagamento::FormClose()
 void TfrmPagamento::showEvent(QShowEvent *event)
 {
     common::guarded([&] {
-        QWidget *over = QApplication::activeWindow();
-        const QRect area = over && over != this               ? over->frameGeometry()
-                           : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                              : QRect();
-        if (area.isValid())
-            move(area.center() - rect().center());
+        widgets::place(this);
         if (scriptedMode())
             shownLog().append({windowTitle(), m_codOS, m_ui->edValorTotal->text(), m_ui->edDesconto->text(),
                                m_ui->edValorPago->text(), m_ui->edMonetario->text()});

@@ -1,9 +1,9 @@
 #include "cadastrorapido.h"
 
 #include "kalveo/orders/OS.h"
-#include "kalveo/orders/events.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/orders/floatedit.h"
-#include "kalveo/orders/lookupbox.h"
+#include "kalveo/widgets/lookupbox.h"
 #include "ui_OS.h"
 
 #include "kalveo/db/query.h"
@@ -37,7 +37,7 @@ struct Extra {
 } // namespace
 
 struct CadastroRapido::Member {
-    LookupBox *combo;
+    widgets::LookupBox *combo;
     QToolButton *small;
     const char *panel, *caption, *label, *edit, *button, *close;
     QSize size;
@@ -278,7 +278,7 @@ void CadastroRapido::build(Member &m)
     common::connectGuarded(m.small, &QToolButton::clicked, m_os, [this, &m] { showPanel(m); });
     common::connectGuarded(close, &QToolButton::clicked, m_os, [&m] { m.frame->hide(); });
     common::connectGuarded(m.ok, &QPushButton::clicked, m_os, [this, &m] { cadastrar(m); });
-    onKey(m.combo, QEvent::KeyRelease, [this, &m](QKeyEvent *e) {
+    widgets::onKey(m.combo, QEvent::KeyRelease, [this, &m](QKeyEvent *e) {
         if (e->key() == Qt::Key_F2)
             novo(m);
         else if (e->key() == Qt::Key_F3)
@@ -288,8 +288,8 @@ void CadastroRapido::build(Member &m)
         return true;
     });
     auto enterDoes = [](QLineEdit *edit, std::function<void()> action) {
-        onKey(edit, QEvent::KeyPress, [action = std::move(action)](QKeyEvent *e) {
-            if (!isEnter(e))
+        widgets::onKey(edit, QEvent::KeyPress, [action = std::move(action)](QKeyEvent *e) {
+            if (!widgets::isEnter(e))
                 return false;
             action();
             return true;

@@ -14,9 +14,12 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace widgets {
+class LookupBox;
+}
+
 namespace orders {
 
-class LookupBox;
 class FloatEdit;
 
 // The small panels of the order window that register a new lookup entry, or

@@ -11,6 +11,7 @@
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/calculadora.h"
 #include "kalveo/shell/validar.h"
+#include "kalveo/widgets/toolwindow.h"
 #include "common/guard.h"
 #include "common/appdir.h"
 #include "common/closechannel.h"
@@ -146,6 +147,7 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
         reportUnhandledError(e);
     }
     frmInicial = this; // from here on unhandled errors reach FotoErro
+    widgets::setMainWindow(this);
 }
 
 TfrmInicial::~TfrmInicial()
@@ -252,11 +254,7 @@ void TfrmInicial::btCalculadoraClick()
     if (!m_calculadora->isVisible())
         m_calculadora->press(QStringLiteral("C"));
     m_calculadora->adjustSize();
-    if (QScreen *s = screen()) {
-        QRect r = m_calculadora->geometry();
-        r.moveCenter(s->availableGeometry().center());
-        m_calculadora->setGeometry(r);
-    }
+    widgets::place(m_calculadora, widgets::Placement::Desktop);
     m_calculadora->show();
     m_calculadora->raise();
     m_calculadora->activateWindow();
@@ -282,10 +280,7 @@ void TfrmInicial::FotoErro(const QString &message)
         Dialogs::error(this, message);
         return;
     }
-    // Client area on client area: the same whatever frames the window system adds.
-    QRect r = frmErros->geometry();
-    r.moveCenter(geometry().center());
-    frmErros->setGeometry(r);
+    widgets::place(frmErros);
     frmErros->showMessage(message, [this] { saveScreenshot(); });
 }
 

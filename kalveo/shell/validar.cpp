@@ -7,6 +7,7 @@
 #include "kalveo/db/session.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
+#include "kalveo/widgets/toolwindow.h"
 #include "common/guard.h"
 #include "common/appdir.h"
 #include "common/dialogs.h"
@@ -33,8 +34,7 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
     setObjectName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(512, 291);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    widgets::place(this, widgets::Placement::Desktop);
 
     common::forceUpperCase(m_ui->edValidarLogin);
     common::forceUpperCase(m_ui->edValidarSenha);

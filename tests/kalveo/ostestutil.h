@@ -5,7 +5,7 @@
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
-#include "kalveo/orders/lookupbox.h"
+#include "kalveo/widgets/lookupbox.h"
 #include "ui_OS.h"
 
 #include <QtTest>
@@ -80,7 +80,7 @@ inline int estoque(KalveoFixture &f, qint64 peca)
     return f.scalar(QStringLiteral("select QUANT from PECAS where COD = ?"), {peca}).toInt();
 }
 
-inline void choose(orders::LookupBox *box, const QString &text)
+inline void choose(widgets::LookupBox *box, const QString &text)
 {
     const int i = box->findText(text);
     QVERIFY2(i >= 0, qPrintable(text));

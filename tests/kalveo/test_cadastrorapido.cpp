@@ -98,7 +98,7 @@ void TestCadastroRapido::newEntry()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(QString, next);
-    auto *box = child<orders::LookupBox>(qPrintable(combo));
+    auto *box = child<widgets::LookupBox>(qPrintable(combo));
     QTest::keyClick(box, Qt::Key_F2);
     auto *name = child<QLineEdit>(qPrintable(edit));
     QVERIFY(name->isVisible());

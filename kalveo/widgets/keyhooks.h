@@ -7,7 +7,7 @@
 class QWidget;
 class QKeyEvent;
 
-namespace orders {
+namespace widgets {
 
 // Runs `handler` (guarded) for every event of `type` that reaches `target`;
 // the handler's true swallows the event.
@@ -19,4 +19,4 @@ void onWindowKeyRelease(QWidget *window, std::function<bool(QKeyEvent *)> handle
 
 bool isEnter(const QKeyEvent *e);
 
-} // namespace orders
+} // namespace widgets

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+namespace widgets {
+
 void MaskEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
@@ -44,3 +46,5 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+} // namespace widgets

@@ -5,7 +5,7 @@
 
 class QSqlQuery;
 
-namespace orders {
+namespace widgets {
 
 // A lookup box: lists the live rows of one table and holds the COD of the
 // chosen one as its key; 0 is nothing chosen. The key can name an entry the
@@ -30,4 +30,4 @@ private:
     qint64 m_key = 0;
 };
 
-} // namespace orders
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "events.h"
+#include "keyhooks.h"
 
 #include "common/guard.h"
 
@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace orders {
+namespace widgets {
 
 namespace {
 class Hook : public QObject
@@ -57,4 +57,4 @@ bool isEnter(const QKeyEvent *e)
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
-} // namespace orders
+} // namespace widgets

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace widgets {
+
 // An edit box with an input pattern that keeps the focus while the user's
 // change leaves required places empty; Esc gives back the text it had when
 // the focus came in.
@@ -19,3 +21,5 @@ protected:
 private:
     QString m_atEntry;
 };
+
+} // namespace widgets

@@ -5,7 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace orders {
+namespace widgets {
 
 LookupBox::LookupBox(QWidget *parent) : QComboBox(parent)
 {
@@ -56,4 +56,4 @@ QString LookupBox::name() const
     return field(m_fields.value(1)).toString();
 }
 
-} // namespace orders
+} // namespace widgets
