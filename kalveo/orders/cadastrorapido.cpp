@@ -2,7 +2,7 @@
 
 #include "kalveo/orders/OS.h"
 #include "kalveo/widgets/keyhooks.h"
-#include "kalveo/orders/floatedit.h"
+#include "kalveo/widgets/amountedit.h"
 #include "kalveo/widgets/lookupbox.h"
 #include "ui_OS.h"
 
@@ -260,7 +260,7 @@ void CadastroRapido::build(Member &m)
     row(1, m.label, m.name);
     int r = 2;
     for (const Extra &e : m.extras) {
-        QLineEdit *edit = e.amount ? new FloatEdit(group) : new QLineEdit(group);
+        QLineEdit *edit = e.amount ? new widgets::AmountEdit(group) : new QLineEdit(group);
         edit->setObjectName(QLatin1String(e.edit));
         if (!e.amount)
             common::forceUpperCase(edit);
@@ -348,7 +348,7 @@ void CadastroRapido::alterar(Member &m)
     m.name->setText(m.combo->currentText());
     for (int i = 0; i < m.extras.size(); ++i) {
         const QVariant v = m.combo->field(QLatin1String(m.extras[i].column));
-        if (auto *amount = dynamic_cast<FloatEdit *>(m.fields[i]))
+        if (auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]))
             amount->setValue(v.toDouble());
         else
             m.fields[i]->setText(v.toString());
@@ -363,8 +363,8 @@ void CadastroRapido::cadastrar(Member &m)
     db::Params values{{column, text}};
     for (int i = 0; i < m.extras.size(); ++i) {
         const Extra &e = m.extras[i];
-        if (e.amount)
-            values << db::Param(e.column, parseAmount(m.fields[i]->text()));
+        if (auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]))
+            values << db::Param(e.column, amount->value());
         else
             values << db::Param(e.column, m.fields[i]->text());
     }

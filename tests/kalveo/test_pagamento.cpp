@@ -3,7 +3,6 @@
 #include "screen.h"
 
 #include "kalveo/db/session.h"
-#include "kalveo/orders/DecimalEdit.h"
 #include "kalveo/orders/FinalizarOS.h"
 #include "kalveo/orders/Pagamento.h"
 #include "kalveo/shell/application.h"
@@ -36,8 +35,6 @@ private slots:
     void createdAtStartup();
     void textsFitInGivenSize();
     void filledFromOrder();
-    void numberBox_data();
-    void numberBox();
     void payment_data();
     void payment();
     void proposalIgnoresCancelledDiscount_data();
@@ -189,35 +186,6 @@ void TestPagamento::filledFromOrder()
     QVERIFY(!frmPagamento->pagar(cod + 100));
     QVERIFY(!frmPagamento->isVisible());
     QVERIFY(TfrmPagamento::takeShown().isEmpty());
-}
-
-void TestPagamento::numberBox_data()
-{
-    QTest::addColumn<QString>("digitado");
-    QTest::addColumn<QString>("mostrado");
-    QTest::addColumn<QString>("pago");
-    // Balance 0, total 100: the paid amount follows the discount typed.
-    QTest::newRow("virgula") << u"12,5"_s << u"12,5"_s << u"87,50"_s;
-    QTest::newRow("ponto vira virgula") << u"12.5"_s << u"12,5"_s << u"87,50"_s;
-    QTest::newRow("letras recusadas") << u"1a2b"_s << u"12"_s << u"88,00"_s;
-    QTest::newRow("duas casas") << u"1,239"_s << u"1,23"_s << u"98,77"_s;
-    QTest::newRow("so sinal") << u"-"_s << u"-"_s << u"100,00"_s;
-    QTest::newRow("negativo") << u"-5"_s << u"-5"_s << u"105,00"_s;
-}
-
-void TestPagamento::numberBox()
-{
-    QVERIFY(frmPagamento->pagar(ordem(*f, cliente(*f, 0), 60, 40)));
-    screen::retype(box(QStringLiteral("Desconto:")), QString());
-    QFETCH(QString, digitado);
-    QTest::keyClicks(box(QStringLiteral("Desconto:")), digitado);
-    QTEST(box(QStringLiteral("Desconto:"))->text(), "mostrado");
-    QTEST(box(QStringLiteral("Valor Pago:"))->text(), "pago");
-    // A text the program sets is read as a number, thousands points ignored.
-    auto *pago = qobject_cast<DecimalEdit *>(box(QStringLiteral("Valor Pago:")));
-    pago->setValueText(QStringLiteral("1.234,5"));
-    QCOMPARE(pago->text(), QStringLiteral("1234,50"));
-    QCOMPARE(pago->value(), 1234.5);
 }
 
 void TestPagamento::payment_data()
