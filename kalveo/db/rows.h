@@ -22,7 +22,9 @@ qint64 DadosExistem(const QSqlDatabase &database, const QString &table, const QS
 // The save of a one-row table (CONFIG): its first row (lowest COD) gets
 // `columns`, or, when the table is empty, a row with them is inserted. One
 // transaction under a server lock named after the table, so that two stations
-// saving at once never make two rows; returns the row's COD.
+// saving at once never make two rows; returns the row's COD. Call it outside
+// any other transaction: the lock is released when the save returns, before
+// an outer transaction would commit.
 qint64 saveFirstRow(const QString &table, const Params &columns);
 qint64 saveFirstRow(const QSqlDatabase &database, const QString &table, const Params &columns);
 
