@@ -4,6 +4,7 @@
 
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
+#include "kalveo/db/fields.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/dialogs.h"
@@ -127,7 +128,48 @@ bool TfrmEntradaPecas::refused(QDate &date, int &quant)
         return true;
     }
     quant = *n;
+    // The new stock has to fit its column: checked on the stock listed before
+    // anything is asked, and again on the stock stored once the row is locked.
+    const int row = m_ui->grdServicos->currentIndex().row();
+    if (!stockFits(m_pecas->value(row, QStringLiteral("QUANT")).toLongLong() + quant)) {
+        refuseStock();
+        return true;
+    }
     return false;
+}
+
+bool TfrmEntradaPecas::stockFits(qint64 stock)
+{
+    return db::refusal(db::Field{{}, QStringLiteral("PECAS"), QStringLiteral("QUANT"), stock}).isEmpty();
+}
+
+void TfrmEntradaPecas::refuseStock()
+{
+    Dialogs::plain(this, QStringLiteral("A quantidade digitada em \"Quantidade\" levaria o estoque da peça além do "
+                                        "limite do banco de dados!"));
+    m_ui->edQuant->setFocus();
+}
+
+// Relative to the stock as it is now, and logged in the same step: an order
+// or another station in between is kept, and no stock moves without its log
+// row. False, with nothing written, when the new stock would not fit.
+bool TfrmEntradaPecas::lancar(qint64 cod, int quant, const QDate &date)
+{
+    db::Transaction t;
+    const QVariant stock =
+        db::scalar(QStringLiteral("select QUANT from pecas where COD = :COD for update"), {{"COD", cod}});
+    if (!stock.isValid())
+        throw std::runtime_error("A peça escolhida não existe mais no banco de dados.");
+    if (!stockFits(stock.toLongLong() + quant))
+        return false;
+    db::exec(QStringLiteral("update pecas set QUANT = QUANT + :Q where COD = :COD"), {{"Q", quant}, {"COD", cod}});
+    db::insert(QStringLiteral("ENTRADAPECAS"), {{"CODPECA", cod},
+                                                {"QUANT", m_ui->edQuant->text()},
+                                                {"HORA", m_ui->edHora->storedText()},
+                                                {"DATA", date},
+                                                {"USUARIO", Session::instance().login()}});
+    t.commit();
+    return true;
 }
 
 void TfrmEntradaPecas::btCadCliClick()
@@ -143,19 +185,10 @@ void TfrmEntradaPecas::btCadCliClick()
     if (!Dialogs::confirm(this, QStringLiteral("Deseja Confirmar a Inclusão?")))
         return;
 
-    // Relative to the stock as it is now, and logged in the same step: an
-    // order or another station in between is kept, and no stock moves
-    // without its log row.
-    db::Transaction t;
-    db::exec(QStringLiteral("update pecas set QUANT = QUANT + :Q where COD = :COD"), {{"Q", quant}, {"COD", cod}});
-    if (!db::scalar(QStringLiteral("select COD from pecas where COD = :COD"), {{"COD", cod}}).isValid())
-        throw std::runtime_error("A peça escolhida não existe mais no banco de dados.");
-    db::insert(QStringLiteral("ENTRADAPECAS"), {{"CODPECA", cod},
-                                                {"QUANT", m_ui->edQuant->text()},
-                                                {"HORA", m_ui->edHora->storedText()},
-                                                {"DATA", date},
-                                                {"USUARIO", Session::instance().login()}});
-    t.commit();
+    if (!lancar(cod, quant, date)) {
+        refuseStock();
+        return;
+    }
 
     openList();
     widgets::selectCod(m_ui->grdServicos, cod);

@@ -37,6 +37,8 @@ private slots:
     void entry();
     void refused_data();
     void refused();
+    void stockBeyondColumn_data();
+    void stockBeyondColumn();
     void declineAndCancelChangeNothing();
     void emptyListDoesNothing();
     void noMatchEntersCurrentPart();
@@ -201,6 +203,44 @@ void TestEntradaPecas::refused()
     QCOMPARE(logRows(), 0);
     QCOMPARE(box("Quantidade:")->text(), quant);
     QCOMPARE(box("Data:")->displayText(), dateShown);
+}
+
+// A stock the column cannot hold is refused, naming the box, with nothing
+// written: before the question on the stock listed, after it on the stock
+// that another station stored meanwhile.
+void TestEntradaPecas::stockBeyondColumn_data()
+{
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("storedMeanwhile");
+    QTest::addColumn<QString>("quant");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("above the top") << 2147483000 << 2147483000 << "1000" << false;
+    QTest::newRow("below the bottom") << -2147483000 << -2147483000 << "-1000" << false;
+    QTest::newRow("stored meanwhile") << 5 << 2147483600 << "100" << true;
+}
+
+void TestEntradaPecas::stockBeyondColumn()
+{
+    QFETCH(int, listed);
+    QFETCH(int, storedMeanwhile);
+    QFETCH(QString, quant);
+    QFETCH(bool, asked);
+    addPart(QStringLiteral("ANTENA"), listed);
+    open();
+    f->exec(QStringLiteral("update PECAS set QUANT = ?"), {storedMeanwhile});
+    fill(quant, today(), QStringLiteral("10:00"));
+    if (asked)
+        Dialogs::queueAnswer(Dialogs::Answer::Ok);
+    confirm();
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), asked ? 2 : 1);
+    QCOMPARE(shown.constLast().kind, Dialogs::Kind::Plain);
+    QCOMPARE(shown.constLast().text, QStringLiteral("A quantidade digitada em \"Quantidade\" levaria o estoque da "
+                                                    "peça além do limite do banco de dados!"));
+    QCOMPARE(stock(QStringLiteral("ANTENA")), storedMeanwhile);
+    QCOMPARE(logRows(), 0);
+    QCOMPARE(box("Quantidade:")->text(), quant);
+    QCOMPARE(frmEntradaPecas->focusWidget(), box("Quantidade:"));
 }
 
 void TestEntradaPecas::declineAndCancelChangeNothing()
