@@ -63,6 +63,7 @@ TfrmOS::TfrmOS(QWidget *parent)
     connectButtons();
     connectLines();
     connectTotals();
+    m_ui->edQuantPecas->setNumber(0);
     connectFinalizar();
     FormCreate();
     LimparTudo();
@@ -242,7 +243,7 @@ void TfrmOS::LimparTudo()
     m_ui->MemoDefConstatado->clear();
     m_detPecas->clear();
     m_detServicos->clear();
-    for (orders::FloatEdit *e :
+    for (widgets::AmountEdit *e :
          {m_ui->edSomaValorPecas, m_ui->edSomaValorServicos, m_ui->edDescontos, m_ui->edValorTotal})
         e->setValue(0);
     showLoaded(false);

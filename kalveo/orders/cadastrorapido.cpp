@@ -2,7 +2,7 @@
 
 #include "kalveo/orders/OS.h"
 #include "kalveo/widgets/keyhooks.h"
-#include "kalveo/orders/floatedit.h"
+#include "kalveo/widgets/amountedit.h"
 #include "kalveo/widgets/lookupbox.h"
 #include "ui_OS.h"
 
@@ -262,7 +262,7 @@ void CadastroRapido::build(Member &m)
     row(1, m.label, m.name);
     int r = 2;
     for (const Extra &e : m.extras) {
-        QLineEdit *edit = e.amount ? new FloatEdit(group) : new QLineEdit(group);
+        QLineEdit *edit = e.amount ? new widgets::AmountEdit(group) : new QLineEdit(group);
         edit->setObjectName(QLatin1String(e.edit));
         if (!e.amount)
             common::forceUpperCase(edit);
@@ -350,7 +350,7 @@ void CadastroRapido::alterar(Member &m)
     m.name->setText(m.combo->currentText());
     for (int i = 0; i < m.extras.size(); ++i) {
         const QVariant v = m.combo->field(QLatin1String(m.extras[i].column));
-        if (auto *amount = dynamic_cast<FloatEdit *>(m.fields[i]))
+        if (auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]))
             amount->setValue(v.toDouble());
         else
             m.fields[i]->setText(v.toString());
@@ -365,7 +365,8 @@ void CadastroRapido::cadastrar(Member &m)
     QList<widgets::BoxValue> boxes{{m.name, table, column, text}};
     for (int i = 0; i < m.extras.size(); ++i) {
         const Extra &e = m.extras[i];
-        const QVariant v = e.amount ? QVariant(parseAmount(m.fields[i]->text())) : QVariant(m.fields[i]->text());
+        auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]);
+        const QVariant v = amount ? QVariant(amount->value()) : QVariant(m.fields[i]->text());
         boxes.append({m.fields[i], table, QLatin1String(e.column), v});
     }
     // Before the existence test, which could not even compare such a text.

@@ -2,7 +2,7 @@
 #include "screen.h"
 
 #include "kalveo/orders/cadastrorapido.h"
-#include "kalveo/orders/floatedit.h"
+#include "kalveo/widgets/amountedit.h"
 #include "kalveo/shell/application.h"
 #include "common/dialogs.h"
 
@@ -277,8 +277,8 @@ void TestCadastroRapido::unfitRefused()
 void TestCadastroRapido::partPanel()
 {
     QTest::keyClick(ui()->cbPecas, Qt::Key_F2);
-    auto *preco = child<orders::FloatEdit>("edPrecoPeca");
-    auto *compra = child<orders::FloatEdit>("edPrecoCompraPeca");
+    auto *preco = child<widgets::AmountEdit>("edPrecoPeca");
+    auto *compra = child<widgets::AmountEdit>("edPrecoCompraPeca");
     QVERIFY(preco->text().isEmpty());
     typeText(child<QLineEdit>("edPeca"), QStringLiteral("bateria"));
     QTest::keyClicks(preco, QStringLiteral("1.250,90"));

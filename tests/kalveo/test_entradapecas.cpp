@@ -286,21 +286,27 @@ void TestEntradaPecas::noMatchEntersCurrentPart()
     QCOMPARE(stock(QStringLiteral("ANTENA")), 1);
 }
 
+// Leaving a changed time box with a required place open is an input error
+// for the error window; the focus comes back and Esc abandons the change.
 void TestEntradaPecas::incompleteBoxKeepsFocus()
 {
     addPart(QStringLiteral("ANTENA"), 3);
     open();
     QLineEdit *hora = box("Hora:");
+    const QString now = hora->text();
     typeMasked(hora, QStringLiteral("1"));
     QTest::keyClick(hora, Qt::Key_Tab);
     QCoreApplication::processEvents();
-    const auto shown = Dialogs::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(shown[0].text.startsWith(QStringLiteral("Valor de entrada inválido")));
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QVERIFY(frmErros->isVisible());
+    QCOMPARE(frmErros->message(), QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+    QCOMPARE(frmEntradaPecas->focusWidget(), hora);
+    frmErros->close();
+    frmEntradaPecas->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmEntradaPecas));
     QVERIFY(hora->hasFocus());
-    const QString before = hora->text();
     QTest::keyClick(hora, Qt::Key_Escape);
-    QVERIFY(hora->text() != before);
+    QCOMPARE(hora->text(), now);
     QTest::keyClick(hora, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QVERIFY(Dialogs::takeShown().isEmpty());

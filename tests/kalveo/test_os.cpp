@@ -1,6 +1,5 @@
 #include "ostestutil.h"
 
-#include "kalveo/orders/floatedit.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/startup.h"
