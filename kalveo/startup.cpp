@@ -129,9 +129,10 @@ void wireWindows()
 {
     // Logoff closes these, in this order: frmBusca, frmConfig, frmUsuarios.
     frmInicial->setLogoffWindows({frmBusca /* , frmConfig, frmUsuarios */});
-    // After showing the users window the main window writes its count:
-    // frmInicial->setUsuariosStatus([] { return <live users listed>; },
-    //                               [](const QString &text) { <panel 0 of frmUsuarios> = text; });
+    // After showing the users window the main window writes its count there:
+    // if (frmUsuarios)
+    //     frmInicial->setUsuariosStatus([] { return <rows of frmUsuarios's list of live users>; },
+    //                                   [](const QString &text) { <panel 0 of frmUsuarios's status> = text; });
 }
 
 // What was made, newest last, so that it goes in reverse.
