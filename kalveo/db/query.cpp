@@ -1,8 +1,10 @@
 #include "query.h"
 
+#include "kalveo/db/link.h"
 #include "kalveo/db/session.h"
 #include "common/mysqlerrors.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -35,6 +37,19 @@ QHash<QString, int> &transactionDepth()
     return depth;
 }
 
+// Connections reopened while a transaction was open: the server rolled it
+// back, and until its guard ends nothing may run outside it unnoticed.
+QSet<QString> &brokenTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+bool inTransaction(const QSqlDatabase &database)
+{
+    return transactionDepth().value(database.connectionName()) > 0;
+}
+
 // TABLE.COLUMN (upper case) -> width in characters.
 QHash<QString, int> &columnWidths()
 {
@@ -61,7 +76,9 @@ void bindAll(QSqlQuery &q, const Params &params)
 }
 } // namespace
 
-DbError::DbError(int code, const QString &text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text) {}
+DbError::DbError(int code, const QString &text, bool reopened)
+    : std::runtime_error(text.toStdString()), m_code(code), m_text(text), m_reopened(reopened)
+{}
 
 namespace {
 // The driver reads the server's messages as Latin-1, but the connection speaks
@@ -85,7 +102,7 @@ DbError::DbError(const QSqlError &e)
 
 bool DbError::serverUnreachable() const
 {
-    return common::isServerUnreachable(m_code);
+    return common::isServerUnreachable(m_code) && !m_reopened;
 }
 
 void setUnreachableHandler(std::function<void(const DbError &)> handler)
@@ -98,8 +115,26 @@ void clearUnreachable(const QSqlDatabase &database)
     unreachableConnections().remove(database.connectionName());
 }
 
-void raise(const QSqlError &e, const QSqlDatabase &database)
+namespace {
+[[noreturn]] void raiseStep(const QSqlError &e, const QSqlDatabase &given, link::Step step)
 {
+    // Errors without their connection come from the program's one connection.
+    const QSqlDatabase database = given.isValid() ? given : Session::instance().db();
+    if (link::lost(e) && database.isValid() && !unreachableConnections().contains(database.connectionName())) {
+        // Dropped by a server that may well be there again: open it anew, so
+        // that the next action works; only a server that cannot be reached
+        // ends the program.
+        QSqlError failure;
+        if (!link::reopen(database, failure))
+            raiseStep(failure, database, step);
+        if (inTransaction(database)) {
+            brokenTransactions().insert(database.connectionName());
+            if (step != link::Step::Commit)
+                step = link::Step::InTransaction;
+        }
+        const DbError dropped(e);
+        throw DbError(dropped.code(), link::explain(step) + QStringLiteral("\n\n") + dropped.text(), true);
+    }
     DbError error(e);
     if (error.serverUnreachable()) {
         if (!database.connectionName().isEmpty())
@@ -110,22 +145,64 @@ void raise(const QSqlError &e, const QSqlDatabase &database)
     throw error;
 }
 
-QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params)
+// The link is opened again, or the server's unreachability is raised.
+void reopenOrRaise(const QSqlDatabase &database)
+{
+    QSqlError failure;
+    if (!link::reopen(database, failure))
+        raiseStep(failure, database, link::Step::Read);
+}
+
+void refuseDeadLink(const QSqlDatabase &database)
 {
     if (unreachableConnections().contains(database.connectionName()))
         throw DbError(common::CR_SERVER_LOST, QStringLiteral("Lost connection to server"));
-    if (!database.isOpen()) {
-        QSqlDatabase d = database;
-        if (!d.open())
-            raise(d.lastError(), database);
+    if (inTransaction(database) && brokenTransactions().contains(database.connectionName()))
+        throw DbError(common::CR_SERVER_LOST, link::explain(link::Step::InTransaction), true);
+}
+} // namespace
+
+void raise(const QSqlError &e, const QSqlDatabase &database)
+{
+    raiseStep(e, database, link::Step::Read);
+}
+
+QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params)
+{
+    const bool read = link::readsOnly(sql);
+    for (int attempt = 0;; ++attempt) {
+        refuseDeadLink(database);
+        if (!database.isOpen()) {
+            QSqlDatabase d = database;
+            if (!d.open())
+                raise(d.lastError(), database);
+        }
+        QSqlError failure;
+        bool ran = false;
+        QElapsedTimer waited;
+        waited.start();
+        {
+            QSqlQuery q(database);
+            if (q.prepare(sql)) {
+                bindAll(q, params);
+                if (q.exec())
+                    return q;
+                ran = true;
+            }
+            failure = q.lastError();
+        }
+        // On a dropped link, a statement that never ran (its prepare failed)
+        // or a read runs once more on the link opened again; a change that
+        // ran may have reached the server and is never repeated, and inside a
+        // transaction the server has undone everything before it.
+        const bool again = attempt == 0 && link::lost(failure) && !inTransaction(database) && (!ran || read) &&
+                           !link::waitedOut(database, waited.elapsed());
+        if (again) {
+            reopenOrRaise(database);
+            continue;
+        }
+        raiseStep(failure, database, ran && !read ? link::Step::Change : link::Step::Read);
     }
-    QSqlQuery q(database);
-    if (!q.prepare(sql))
-        raise(q.lastError(), database);
-    bindAll(q, params);
-    if (!q.exec())
-        raise(q.lastError(), database);
-    return q;
 }
 
 QSqlQuery exec(const QString &sql, const Params &params)
@@ -240,16 +317,24 @@ QString fit(const QString &text, int width)
 
 Transaction::Transaction(QSqlDatabase database) : m_db(std::move(database))
 {
-    int &depth = transactionDepth()[m_db.connectionName()];
+    const int depth = transactionDepth().value(m_db.connectionName());
     if (depth == 0) {
+        refuseDeadLink(m_db);
         if (!m_db.isOpen() && !m_db.open())
             raise(m_db.lastError(), m_db);
-        if (!m_db.transaction())
-            raise(m_db.lastError(), m_db);
+        if (!m_db.transaction()) {
+            // Nothing has begun yet: on a dropped link it begins on the reopened one.
+            if (!link::lost(m_db.lastError()))
+                raise(m_db.lastError(), m_db);
+            reopenOrRaise(m_db);
+            if (!m_db.transaction())
+                raise(m_db.lastError(), m_db);
+        }
     } else {
         exec(m_db, QStringLiteral("SAVEPOINT kalveo_sp%1").arg(depth));
     }
-    m_level = depth++;
+    m_level = depth;
+    transactionDepth()[m_db.connectionName()] = depth + 1;
     m_open = true;
 }
 
@@ -259,7 +344,14 @@ Transaction::~Transaction()
 {
     if (!m_open)
         return;
-    --transactionDepth()[m_db.connectionName()];
+    const QString name = m_db.connectionName();
+    --transactionDepth()[name];
+    if (brokenTransactions().contains(name)) {
+        // The server rolled it back when the link dropped; the reopened link has nothing to undo.
+        if (m_level == 0)
+            brokenTransactions().remove(name);
+        return;
+    }
     try {
         if (m_level == 0)
             m_db.rollback();
@@ -274,9 +366,10 @@ void Transaction::commit()
 {
     if (!m_open)
         throw std::logic_error("transação já encerrada");
+    refuseDeadLink(m_db);
     if (m_level == 0) {
         if (!m_db.commit())
-            raise(m_db.lastError(), m_db);
+            raiseStep(m_db.lastError(), m_db, link::Step::Commit);
     } else {
         exec(m_db, QStringLiteral("RELEASE SAVEPOINT kalveo_sp%1").arg(m_level));
     }
