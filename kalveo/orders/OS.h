@@ -15,7 +15,8 @@ class RowModel;
 } // namespace widgets
 namespace orders {
 class CadastroRapido;
-}
+enum class Resultado;
+} // namespace orders
 
 // The service-order window: the open-order list, the editor of one order,
 // its part and service lines, the totals, and the quick registration panels.
@@ -96,6 +97,12 @@ private:
     bool FormKeyUp(int key);
     // Loads this order into the editor; false when it is gone (told, window reset).
     bool carregar(qint64 cod);
+    // An order closed or deleted at another station: told under `caption`,
+    // and the window reset. False for any other result.
+    bool recusarOS(orders::Resultado r, const QString &caption);
+    // The lines of a kind read again with their total.
+    void relerPecas();
+    void relerServicos();
 
     // Printing and finalizing.
     void connectFinalizar();

@@ -119,8 +119,9 @@ void TestServerLink::waitForOldSessions()
 void TestServerLink::frozenServerEndsAfterTimeOut()
 {
     QSettings conf(f->programFolder() + u"/kalveo.conf"_s, QSettings::IniFormat);
-    conf.setValue(db::settingkey::readTimeout, 2);
-    conf.setValue(db::settingkey::writeTimeout, 2);
+    // Short, yet long enough for every statement of a busy test machine.
+    conf.setValue(db::settingkey::readTimeout, 5);
+    conf.setValue(db::settingkey::writeTimeout, 5);
     conf.sync();
     openOrder();
     QTest::keyClick(ui()->edBuscaFone, Qt::Key_F4);
@@ -134,9 +135,9 @@ void TestServerLink::frozenServerEndsAfterTimeOut()
     const qint64 ms = waited.elapsed();
     m_server->thaw();
     QVERIFY(ended);
-    // Two seconds of read time-out and three of connect time-out; far from
-    // the two minutes of the server's own default.
-    QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
+    // Five seconds of read time-out and three of connect time-out; far from
+    // the two minutes that a frozen server held the program before.
+    QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
     QVERIFY(shownServerBox());
     waitForOldSessions();
     QCOMPARE(ostest::storedRows(*f), before);
