@@ -1,5 +1,6 @@
 #include "query.h"
 
+#include "kalveo/db/fields.h"
 #include "kalveo/db/link.h"
 #include "kalveo/db/session.h"
 #include "common/mysqlerrors.h"
@@ -62,10 +63,18 @@ QString widthKey(const QString &table, const QString &column)
     return table.toUpper() + QLatin1Char('.') + column.toUpper();
 }
 
+// A value as its column stores it: refused in Portuguese when the column
+// cannot hold it (the window should have refused it first, naming its box),
+// texts cut to the width, long texts as Windows-1252 bytes.
 QVariant fitted(const QString &table, const Param &p)
 {
-    if (p.value.typeId() == QMetaType::QString && !p.value.isNull())
+    if (const QString why = refusal(Field{p.name, table, p.name, p.value}); !why.isEmpty())
+        throw Refused(why);
+    if (p.value.typeId() == QMetaType::QString && !p.value.isNull()) {
+        if (isByteColumn(table, p.name))
+            return memoBytes(p.value.toString());
         return fit(table, p.name, p.value.toString());
+    }
     return p.value;
 }
 
@@ -153,12 +162,64 @@ void reopenOrRaise(const QSqlDatabase &database)
         raiseStep(failure, database, link::Step::Read);
 }
 
+// A server known unreachable, or a transaction the server undid when it
+// dropped the link, fails at once.
 void refuseDeadLink(const QSqlDatabase &database)
 {
     if (unreachableConnections().contains(database.connectionName()))
         throw DbError(common::CR_SERVER_LOST, QStringLiteral("Lost connection to server"));
     if (inTransaction(database) && brokenTransactions().contains(database.connectionName()))
         throw DbError(common::CR_SERVER_LOST, link::explain(link::Step::InTransaction), true);
+}
+
+// A query on an open connection.
+QSqlQuery newQuery(const QSqlDatabase &database)
+{
+    refuseDeadLink(database);
+    if (!database.isOpen()) {
+        QSqlDatabase d = database;
+        if (!d.open())
+            raise(d.lastError(), database);
+    }
+    return QSqlQuery(database);
+}
+
+// Runs one statement; `run` sets `ran` once the statement may have reached the
+// server's execution. On a dropped link, a statement that never ran (its
+// prepare failed) or a read runs once more on the link opened again; a change
+// that ran may have reached the server and is never repeated, and inside a
+// transaction the server has undone everything before it.
+template <typename Run> QSqlQuery onLink(const QSqlDatabase &database, bool read, Run run)
+{
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q = newQuery(database);
+        bool ran = false;
+        QElapsedTimer waited;
+        waited.start();
+        if (run(q, ran))
+            return q;
+        const QSqlError failure = q.lastError();
+        q = QSqlQuery(); // let go of the dropped link's statement before it closes
+        const bool again = attempt == 0 && link::lost(failure) && !inTransaction(database) && (!ran || read) &&
+                           !link::waitedOut(database, waited.elapsed());
+        if (again) {
+            reopenOrRaise(database);
+            continue;
+        }
+        raiseStep(failure, database, ran && !read ? link::Step::Change : link::Step::Read);
+    }
+}
+
+QSqlQuery prepared(const QSqlDatabase &database, const QString &sql, const Params &params, bool forwardOnly)
+{
+    return onLink(database, link::readsOnly(sql), [&](QSqlQuery &q, bool &ran) {
+        q.setForwardOnly(forwardOnly);
+        if (!q.prepare(sql))
+            return false;
+        bindAll(q, params);
+        ran = true;
+        return q.exec();
+    });
 }
 } // namespace
 
@@ -169,40 +230,36 @@ void raise(const QSqlError &e, const QSqlDatabase &database)
 
 QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params)
 {
-    const bool read = link::readsOnly(sql);
-    for (int attempt = 0;; ++attempt) {
-        refuseDeadLink(database);
-        if (!database.isOpen()) {
-            QSqlDatabase d = database;
-            if (!d.open())
-                raise(d.lastError(), database);
-        }
-        QSqlError failure;
-        bool ran = false;
-        QElapsedTimer waited;
-        waited.start();
-        {
-            QSqlQuery q(database);
-            if (q.prepare(sql)) {
-                bindAll(q, params);
-                if (q.exec())
-                    return q;
-                ran = true;
-            }
-            failure = q.lastError();
-        }
-        // On a dropped link, a statement that never ran (its prepare failed)
-        // or a read runs once more on the link opened again; a change that
-        // ran may have reached the server and is never repeated, and inside a
-        // transaction the server has undone everything before it.
-        const bool again = attempt == 0 && link::lost(failure) && !inTransaction(database) && (!ran || read) &&
-                           !link::waitedOut(database, waited.elapsed());
-        if (again) {
-            reopenOrRaise(database);
-            continue;
-        }
-        raiseStep(failure, database, ran && !read ? link::Step::Change : link::Step::Read);
-    }
+    return prepared(database, sql, params, false);
+}
+
+QSqlQuery execText(const QSqlDatabase &database, const QString &sql)
+{
+    return onLink(database, link::readsOnly(sql), [&](QSqlQuery &q, bool &ran) {
+        ran = true;
+        return q.exec(sql);
+    });
+}
+
+QSqlQuery execText(const QString &sql)
+{
+    return execText(Session::instance().db(), sql);
+}
+
+void forEachRow(const QSqlDatabase &database, const QString &sql, const Params &params,
+                const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery q = prepared(database, sql, params, true);
+    while (q.next())
+        row(q);
+    // next() also ends when the link is lost between rows.
+    if (q.lastError().isValid())
+        raise(q.lastError(), database);
+}
+
+void forEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row)
+{
+    forEachRow(Session::instance().db(), sql, params, row);
 }
 
 QSqlQuery exec(const QString &sql, const Params &params)

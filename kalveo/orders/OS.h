@@ -12,6 +12,7 @@ class TfrmPagamento;
 namespace widgets {
 class LookupBox;
 class RowModel;
+struct BoxValue;
 } // namespace widgets
 namespace orders {
 class CadastroRapido;
@@ -54,10 +55,6 @@ public:
     void LimparTudo();
     void SomaPecas();
     void SomaServicos();
-    // True when the table has a row (deleted ones too) whose column equals the
-    // value; `cod` gets the first such row's COD. Table and column are the
-    // program's own fixed names.
-    bool DadosExistem(const QString &table, const QString &field, const QString &value, qint64 *cod = nullptr);
 
     void gridOSDblClick();
     void btNovoClick();
@@ -103,6 +100,8 @@ private:
     // The lines of a kind read again with their total.
     void relerPecas();
     void relerServicos();
+    // The editor's typed boxes and their columns of OS.
+    QList<widgets::BoxValue> editorBoxes() const;
 
     // Printing and finalizing.
     void connectFinalizar();

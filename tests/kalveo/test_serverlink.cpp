@@ -1,5 +1,6 @@
 #include "ostestutil.h"
 #include "pagamentohelpers.h"
+#include "screen.h"
 
 #include "support/ownserver.h"
 #include "support/sqlproxy.h"
@@ -131,7 +132,7 @@ void TestServerLink::frozenServerEndsAfterTimeOut()
     m_server->freeze();
     QElapsedTimer waited;
     waited.start();
-    const bool ended = runUntilQuit([] { pagamento::clicar(pagamento::botao(frmPagamento, u"Confirmar"_s)); });
+    const bool ended = runUntilQuit([] { screen::click(frmPagamento, u"Confirmar"_s); });
     const qint64 ms = waited.elapsed();
     m_server->thaw();
     QVERIFY(ended);
@@ -180,7 +181,7 @@ void TestServerLink::act(const QString &action)
         ostest::choose(ui()->cbPecas, u"CABO"_s);
         ostest::addPart(3);
     } else {
-        pagamento::clicar(pagamento::botao(frmPagamento, u"Confirmar"_s));
+        screen::click(frmPagamento, u"Confirmar"_s);
     }
 }
 
