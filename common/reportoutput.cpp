@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -198,12 +197,10 @@ protected:
     {
         if (!m_painter.isActive())
             return;
-        // Qt's print engines cannot abort: a spooled job goes to the print
-        // system when the painter ends, unless it no longer names a printer.
-        if (!m_printer.abort() && m_printer.outputFormat() == QPrinter::NativeFormat)
-            m_printer.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QString());
+        // Qt's print engines cannot abort: a printer still gets the pages drawn
+        // so far when the painter ends; a file printed into is removed.
+        m_printer.abort();
         m_painter.end();
-        // Printed into a file: the pages so far are no print.
         if (!m_printer.outputFileName().isEmpty())
             QFile::remove(m_printer.outputFileName());
     }

@@ -31,8 +31,8 @@ public:
     bool step();
     // After the last page: closes the output; false when that failed.
     bool finish();
-    // Stops: nothing written is kept (a print job is abandoned where the
-    // printer allows it).
+    // Stops: nothing written is kept. A printer prints the pages it was sent
+    // already: Qt's print engines cannot abort a job.
     void cancel();
 
     // The files written, once finished.
