@@ -1,10 +1,12 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <deque>
+#include <optional>
 
 namespace Dialogs {
 
@@ -12,6 +14,7 @@ namespace {
 struct Script {
     bool on = false;
     std::deque<Answer> answers;
+    std::deque<std::optional<QString>> files;
     QList<Shown> shown;
     QStringList faults;
 };
@@ -60,7 +63,42 @@ void showBox(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &
     toFront(box);
     box.exec();
 }
+QString fileDialog(QWidget *parent, Kind kind, const QString &caption, const QString &folder, const QString &filter)
+{
+    Script &s = script();
+    if (s.on) {
+        s.shown.append({kind, caption, {}, folder, filter});
+        if (s.files.empty()) {
+            s.faults << QStringLiteral("no file queued for \"%1\"").arg(caption);
+            return {};
+        }
+        const std::optional<QString> chosen = s.files.front();
+        s.files.pop_front();
+        return chosen.value_or(QString());
+    }
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (kind == Kind::SaveFile) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
 } // namespace
+
+QString openFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+{
+    return fileDialog(parent, Kind::OpenFile, caption, folder, filter);
+}
+
+QString saveFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+{
+    return fileDialog(parent, Kind::SaveFile, caption, folder, filter);
+}
 
 void plain(QWidget *parent, const QString &text)
 {
@@ -127,6 +165,16 @@ int pendingAnswers()
     return static_cast<int>(script().answers.size());
 }
 
+void queueFile(const QString &path)
+{
+    script().files.emplace_back(path);
+}
+
+void queueFileCancel()
+{
+    script().files.emplace_back(std::nullopt);
+}
+
 QList<Shown> takeShown()
 {
     QList<Shown> out;
@@ -140,6 +188,8 @@ QStringList takeScriptFaults()
     QStringList faults = s.faults;
     if (!s.answers.empty())
         faults << QStringLiteral("%1 queued answer(s) left unused").arg(s.answers.size());
+    if (!s.files.empty())
+        faults << QStringLiteral("%1 queued file(s) left unused").arg(s.files.size());
     const bool on = s.on;
     s = Script{};
     s.on = on;

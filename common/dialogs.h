@@ -11,13 +11,16 @@ class QWidget;
 // take their answer from a queue.
 namespace Dialogs {
 
-enum class Kind { Plain, Warning, Information, Question, Confirm, Error };
+enum class Kind { Plain, Warning, Information, Question, Confirm, Error, OpenFile, SaveFile };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct Shown {
     Kind kind;
     QString caption;
     QString text;
+    // File dialogs: the folder they opened in and their filter.
+    QString folder = {};
+    QString filter = {};
 };
 
 // Text, OK, no icon; the application's name as caption.
@@ -33,6 +36,13 @@ bool confirm(QWidget *parent, const QString &text);
 // The standard error box for errors that no window handles itself.
 void error(QWidget *parent, const QString &text);
 
+// The file dialogs: the chosen file's full path, empty when cancelled. The
+// dialog opens in `folder`; `filter` as Qt writes it, several separated by
+// ";;" ("Imagens (*.jpg *.bmp);;Todos os arquivos (*)"). Saving asks before
+// it overwrites a file.
+QString openFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+QString saveFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+
 // Test support. In scripted mode a question takes the next queued answer; a
 // question with none queued, or with an answer its box does not offer (Yes for
 // OK/Cancel), is answered No/Cancel and recorded as a fault of the script.
@@ -40,10 +50,15 @@ void setScripted(bool on);
 bool scripted();
 void queueAnswer(Answer a);
 int pendingAnswers();
+// The next file dialog chooses `path`, or is cancelled; a file dialog with
+// nothing queued is cancelled and recorded as a fault of the script.
+void queueFile(const QString &path);
+void queueFileCancel();
 // Boxes shown since the last take, oldest first; takes them out of the record.
 QList<Shown> takeShown();
-// The faults of the script so far (unanswered questions, answers the box did
-// not offer, answers left unused), and a fresh script.
+// The faults of the script so far (unanswered questions and file dialogs,
+// answers the box did not offer, answers and files left unused), and a fresh
+// script.
 QStringList takeScriptFaults();
 
 } // namespace Dialogs

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -65,8 +64,7 @@ QString askSaveFile(QWidget *parent, const QString &caption, const QString &titl
     QString base = title;
     base.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path =
-        QFileDialog::getSaveFileName(parent, caption, QDir(folder).filePath(base + QLatin1Char('.') + suffix),
+    QString path = Dialogs::saveFile(parent, caption, QDir(folder).filePath(base + QLatin1Char('.') + suffix),
                                      suffix.toUpper() + QStringLiteral(" (*.") + suffix + QLatin1Char(')'));
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
         path += QLatin1Char('.') + suffix;

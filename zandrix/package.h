@@ -7,6 +7,8 @@
 // Folders are written with "/" and end with "/"; the program folder passed in
 // is common::programFolder() + "/".
 
+#include "common/text1252.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -33,9 +35,8 @@ private:
 
 // --- texts of the Windows-era packages -----------------------------------
 // Stamps, command files and SQL texts are Windows-1252 bytes.
-QString decodeWindows1252(const QByteArray &bytes);
-// Characters outside Windows-1252 become "?".
-QByteArray encodeWindows1252(const QString &text);
+using common::decodeWindows1252;
+using common::encodeWindows1252;
 
 // --- version stamp -------------------------------------------------------
 // `key` is [stamp] key of zandrix.conf ("KUMBIL"); never log it.

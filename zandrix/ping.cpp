@@ -1,13 +1,13 @@
 #include "ping.h"
 
+#include "common/online.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QRandomGenerator>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -60,33 +60,6 @@ quint16 checksum(const unsigned char *data, size_t len)
     while (sum >> 16)
         sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<quint16>(~sum & 0xFFFF);
-}
-
-QHostAddress resolve(const QString &host, const QDeadlineTimer &deadline)
-{
-    QHostAddress direct;
-    if (direct.setAddress(host))
-        return direct;
-    QHostInfo info;
-    bool done = false;
-    QEventLoop loop;
-    const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo &result) {
-        info = result;
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), &loop, &QEventLoop::quit);
-    if (!done)
-        loop.exec();
-    if (!done) {
-        QHostInfo::abortHostLookup(id);
-        return {};
-    }
-    const QList<QHostAddress> addresses = info.addresses();
-    for (const QHostAddress &a : addresses)
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
-    return addresses.isEmpty() ? QHostAddress() : addresses.first();
 }
 
 enum class Echo { Reply, NoReply, Unavailable };
@@ -183,7 +156,7 @@ bool tcpConnect(const QHostAddress &address, quint16 port, const QDeadlineTimer 
 PingResult pingHost(const QString &host, int timeoutMs, quint16 fallbackPort)
 {
     const QDeadlineTimer deadline(std::max(timeoutMs, 0));
-    const QHostAddress address = resolve(host, deadline);
+    const QHostAddress address = common::resolveHost(host, int(std::max<qint64>(0, deadline.remainingTime())));
     if (address.isNull())
         return PingResult::NotResolved;
     PingResult result = PingResult::IcmpNoReply;

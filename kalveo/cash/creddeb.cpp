@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 
 #include <stdexcept>
@@ -37,8 +36,6 @@ TfrmCredDeb::TfrmCredDeb(QWidget *parent) : widgets::ToolWindow(parent), m_ui(st
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmCredDeb"));
     common::forceUpperCase(m_ui->edBuscaCliente);
-    m_ui->edValorPago->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9.]{0,15}(,[0-9]{0,2})?")), m_ui->edValorPago));
     QFont bold = m_ui->edTotalDebitos->font();
     bold.setBold(true);
     m_ui->edTotalDebitos->setFont(bold);
@@ -85,7 +82,7 @@ void TfrmCredDeb::btNovoClick()
 {
     m_ui->btConfirmar->setText(QStringLiteral("Confirmar Pagamento"));
     m_ui->edBuscaCliente->clear();
-    m_ui->edValorPago->setText(QStringLiteral("0,00"));
+    m_ui->edValorPago->setValue(0);
     m_ui->rbCreditos->setChecked(true);
     openList(true);
 }
@@ -145,7 +142,7 @@ void TfrmCredDeb::btConfirmarClick()
     if (!Dialogs::question(this, caption, question + nome + QStringLiteral("?")))
         return;
 
-    const double amount = fmt::parseAmount(m_ui->edValorPago->text());
+    const double amount = m_ui->edValorPago->value();
     // 0.0 - x: a debit of nothing is logged as 0, not -0.
     const double moved = credit ? amount : 0.0 - amount;
     QString forma = QStringLiteral("DINHEIRO");

@@ -4,6 +4,7 @@
 
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
+#include "kalveo/db/fields.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/dialogs.h"
@@ -42,10 +43,9 @@ TfrmEntradaPecas::TfrmEntradaPecas(QWidget *parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmEntradaPecas"));
     common::forceUpperCase(m_ui->edBuscarNome);
-    // "!99/99/0000" and "!90:00": day, month and the first hour place may stay
-    // blank, the rest must be digits (Qt's 0 is an optional digit, 9 a required one).
-    m_ui->edData->setInputMask(QStringLiteral("00/00/9999;_"));
-    m_ui->edHora->setInputMask(QStringLiteral("09:99;_"));
+    // Day, month and the first hour place may stay blank, the rest must be digits.
+    m_ui->edData->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    m_ui->edHora->setEditMask(QStringLiteral("!90:00;1;_"));
 
     m_pecas = new RowModel({{.field = QStringLiteral("COD"), .hidden = true},
                             {.field = QStringLiteral("PECA"), .header = QStringLiteral("Peça"), .width = 227},
@@ -94,8 +94,8 @@ void TfrmEntradaPecas::btNovoClick()
     m_ui->edBuscarNome->clear();
     m_ui->edQuant->clear();
     const QDateTime now = QDateTime::currentDateTime();
-    m_ui->edData->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
-    m_ui->edHora->setText(now.time().toString(QStringLiteral("HH:mm")));
+    m_ui->edData->setStoredText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
+    m_ui->edHora->setStoredText(now.time().toString(QStringLiteral("HH:mm")));
 }
 
 void TfrmEntradaPecas::btSairClick()
@@ -110,7 +110,7 @@ bool TfrmEntradaPecas::refused(QDate &date, int &quant)
         Dialogs::plain(this, QStringLiteral("Por favor inserir uma quantidade para o produto!"));
         return true;
     }
-    date = dateOf(m_ui->edData->text());
+    date = dateOf(m_ui->edData->storedText());
     if (!date.isValid()) {
         Dialogs::plain(this, QStringLiteral("'%1' não é uma data válida!").arg(m_ui->edData->displayText()));
         m_ui->edData->setFocus();
@@ -120,17 +120,56 @@ bool TfrmEntradaPecas::refused(QDate &date, int &quant)
         Dialogs::plain(this, QStringLiteral("A data de entrada deve ser Igual ou Menor do que a data Atual!"));
         return true;
     }
-    // A whole number, signed, blanks around it allowed; checked before any
-    // question, so that nothing is asked for an entry that cannot be made.
-    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-    bool ok = whole.match(quantText).hasMatch();
-    quant = ok ? quantText.trimmed().toInt(&ok) : 0;
-    if (!ok) {
-        Dialogs::plain(this, QStringLiteral("'%1' não é um número inteiro válido!").arg(quantText));
+    // Checked before any question, so that nothing is asked for an entry that cannot be made.
+    const std::optional<int> n = m_ui->edQuant->number();
+    if (!n) {
+        Dialogs::plain(this, m_ui->edQuant->refusal());
         m_ui->edQuant->setFocus();
         return true;
     }
+    quant = *n;
+    // The new stock has to fit its column: checked on the stock listed before
+    // anything is asked, and again on the stock stored once the row is locked.
+    const int row = m_ui->grdServicos->currentIndex().row();
+    if (!stockFits(m_pecas->value(row, QStringLiteral("QUANT")).toLongLong() + quant)) {
+        refuseStock();
+        return true;
+    }
     return false;
+}
+
+bool TfrmEntradaPecas::stockFits(qint64 stock)
+{
+    return db::refusal(db::Field{{}, QStringLiteral("PECAS"), QStringLiteral("QUANT"), stock}).isEmpty();
+}
+
+void TfrmEntradaPecas::refuseStock()
+{
+    Dialogs::plain(this, QStringLiteral("A quantidade digitada em \"Quantidade\" levaria o estoque da peça além do "
+                                        "limite do banco de dados!"));
+    m_ui->edQuant->setFocus();
+}
+
+// Relative to the stock as it is now, and logged in the same step: an order
+// or another station in between is kept, and no stock moves without its log
+// row. False, with nothing written, when the new stock would not fit.
+bool TfrmEntradaPecas::lancar(qint64 cod, int quant, const QDate &date)
+{
+    db::Transaction t;
+    const QVariant stock =
+        db::scalar(QStringLiteral("select QUANT from pecas where COD = :COD for update"), {{"COD", cod}});
+    if (!stock.isValid())
+        throw std::runtime_error("A peça escolhida não existe mais no banco de dados.");
+    if (!stockFits(stock.toLongLong() + quant))
+        return false;
+    db::exec(QStringLiteral("update pecas set QUANT = QUANT + :Q where COD = :COD"), {{"Q", quant}, {"COD", cod}});
+    db::insert(QStringLiteral("ENTRADAPECAS"), {{"CODPECA", cod},
+                                                {"QUANT", m_ui->edQuant->text()},
+                                                {"HORA", m_ui->edHora->storedText()},
+                                                {"DATA", date},
+                                                {"USUARIO", Session::instance().login()}});
+    t.commit();
+    return true;
 }
 
 void TfrmEntradaPecas::btCadCliClick()
@@ -146,19 +185,10 @@ void TfrmEntradaPecas::btCadCliClick()
     if (!Dialogs::confirm(this, QStringLiteral("Deseja Confirmar a Inclusão?")))
         return;
 
-    // Relative to the stock as it is now, and logged in the same step: an
-    // order or another station in between is kept, and no stock moves
-    // without its log row.
-    db::Transaction t;
-    db::exec(QStringLiteral("update pecas set QUANT = QUANT + :Q where COD = :COD"), {{"Q", quant}, {"COD", cod}});
-    if (!db::scalar(QStringLiteral("select COD from pecas where COD = :COD"), {{"COD", cod}}).isValid())
-        throw std::runtime_error("A peça escolhida não existe mais no banco de dados.");
-    db::insert(QStringLiteral("ENTRADAPECAS"), {{"CODPECA", cod},
-                                                {"QUANT", m_ui->edQuant->text()},
-                                                {"HORA", m_ui->edHora->text()},
-                                                {"DATA", date},
-                                                {"USUARIO", Session::instance().login()}});
-    t.commit();
+    if (!lancar(cod, quant, date)) {
+        refuseStock();
+        return;
+    }
 
     openList();
     widgets::selectCod(m_ui->grdServicos, cod);

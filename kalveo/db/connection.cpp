@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "kalveo/db/migrations.h"
+#include "kalveo/db/fields.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/appdir.h"
@@ -76,6 +77,7 @@ void prepareConnection(const QSqlDatabase &database)
 {
     migrate(database);
     loadColumnWidths(database);
+    loadColumns(database);
 }
 
 } // namespace db

@@ -1,5 +1,8 @@
 #include "formats.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 QString FormataValor(const QString &text)
@@ -11,26 +14,58 @@ QString FormataValor(const QString &text)
 
 namespace fmt {
 
-double parseAmount(const QString &text)
+std::optional<double> readAmount(const QString &text)
 {
-    QString s = text.trimmed();
-    s.remove(QLatin1Char('.'));
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression shape(QStringLiteral("^-?[0-9.]*(,[0-9]*)?$"));
+    const QString s = text.trimmed();
+    if (!shape.match(s).hasMatch())
+        return std::nullopt;
+    QString number = s;
+    number.remove(QLatin1Char('.'));
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (number.isEmpty() || number == QLatin1String("-") || number == QLatin1String(".") ||
+        number == QLatin1String("-."))
+        return 0.0;
     bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok ? v : 0.0;
+    const double v = number.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v == 0 ? 0.0 : v;
 }
 
-QString amount(double value)
+std::optional<int> readWhole(const QString &text)
 {
-    const bool negative = value < 0 && std::llround(std::fabs(value) * 100) != 0;
-    const long long cents = std::llround(std::fabs(value) * 100);
-    QString whole = QString::number(cents / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char('.'));
-    return QStringLiteral("%1%2,%3")
-        .arg(negative ? QStringLiteral("-") : QString(), whole)
-        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+    static const QRegularExpression shape(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString s = text.trimmed();
+    if (!shape.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString amount(double value, Thousands thousands)
+{
+    // Whole cents where a double holds them exactly; beyond that the decimal
+    // expansion itself, so that no amount wraps round into another.
+    QString digits;
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15) {
+        const long long cents = std::llround(magnitude * 100);
+        digits = QStringLiteral("%1%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    } else {
+        digits = QString::number(magnitude, 'f', 2).remove(QLatin1Char('.'));
+    }
+    QString whole = digits.chopped(2);
+    if (thousands == Thousands::Shown) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    }
+    // No "-0,00" for amounts that round to nothing.
+    const bool negative = value < 0 && std::any_of(digits.cbegin(), digits.cend(), [](QChar c) { return c != u'0'; });
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + digits.right(2);
 }
 
 QString money(double value)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 // Amounts, dates and numbers as the shop sees them.
 
 // The first 30 characters of an amount typed with a decimal comma, every ","
@@ -12,11 +14,19 @@ QString FormataValor(const QString &text);
 
 namespace fmt {
 
-// "##,###,##0.00" with Brazilian separators: 1234.5 -> "1.234,50".
-QString amount(double value);
-// A typed amount: points group thousands, the comma is the decimal mark
-// ("1.234,5" -> 1234.5); empty, a lone sign or no number reads 0.
-double parseAmount(const QString &text);
+enum class Thousands { Shown, Hidden };
+// "##,###,##0.00" with Brazilian separators: 1234.5 -> "1.234,50" ("1234,50"
+// with the thousands hidden).
+QString amount(double value, Thousands thousands = Thousands::Shown);
+// The one rule for a typed amount: the comma is the decimal mark and points
+// only group thousands, so they are ignored ("1.234,5" and "12.34,5" -> 1234.5);
+// empty or a lone "-" is 0. A text that is no amount ("1,2,3", letters) gives nothing.
+std::optional<double> readAmount(const QString &text);
+// The one rule for a typed whole number (a quantity): an optional sign and
+// digits, blanks around them allowed, within int; anything else, decimals and
+// thousands points included, gives nothing rather than a number the person
+// did not mean.
+std::optional<int> readWhole(const QString &text);
 // "R$ #,##0.00": "R$ 1.234,50".
 QString money(double value);
 // Eight digits: 42 -> "00000042".

@@ -1,8 +1,7 @@
 #include "migrations.h"
 
 #include "kalveo/db/query.h"
-
-#include <stdexcept>
+#include "kalveo/db/serverlock.h"
 
 namespace db {
 
@@ -25,29 +24,6 @@ void widen(const QSqlDatabase &database, const char *table, const char *column, 
                            .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type))
                            .arg(width));
 }
-
-class ServerLock
-{
-public:
-    explicit ServerLock(const QSqlDatabase &database) : m_db(database)
-    {
-        if (scalar(m_db, QStringLiteral("select get_lock('kalveo_migrations', 60)")).toInt() != 1)
-            throw std::runtime_error("O banco de dados está sendo atualizado por outra estação; tente novamente.");
-    }
-    ~ServerLock()
-    {
-        try {
-            scalar(m_db, QStringLiteral("select release_lock('kalveo_migrations')"));
-        } catch (...) {
-            // The lock goes with the connection anyway.
-        }
-    }
-    ServerLock(const ServerLock &) = delete;
-    ServerLock &operator=(const ServerLock &) = delete;
-
-private:
-    QSqlDatabase m_db;
-};
 } // namespace
 
 const std::vector<Migration> &migrations()
@@ -70,7 +46,8 @@ int schemaVersion(const QSqlDatabase &database)
 
 void migrate(const QSqlDatabase &database, const std::vector<Migration> &steps)
 {
-    ServerLock lock(database);
+    ServerLock lock(database, QStringLiteral("kalveo_migrations"), 60,
+                    QStringLiteral("O banco de dados está sendo atualizado por outra estação; tente novamente."));
     run(database, "create table if not exists SCHEMA_VERSAO ("
                   "VERSAO INT NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(100), APLICADA DATETIME NOT NULL"
                   ") ENGINE=InnoDB DEFAULT CHARSET=latin1");

@@ -1,5 +1,6 @@
 #include "query.h"
 
+#include "kalveo/db/fields.h"
 #include "kalveo/db/session.h"
 #include "common/mysqlerrors.h"
 
@@ -47,10 +48,18 @@ QString widthKey(const QString &table, const QString &column)
     return table.toUpper() + QLatin1Char('.') + column.toUpper();
 }
 
+// A value as its column stores it: refused in Portuguese when the column
+// cannot hold it (the window should have refused it first, naming its box),
+// texts cut to the width, long texts as Windows-1252 bytes.
 QVariant fitted(const QString &table, const Param &p)
 {
-    if (p.value.typeId() == QMetaType::QString && !p.value.isNull())
+    if (const QString why = refusal(Field{p.name, table, p.name, p.value}); !why.isEmpty())
+        throw Refused(why);
+    if (p.value.typeId() == QMetaType::QString && !p.value.isNull()) {
+        if (isByteColumn(table, p.name))
+            return memoBytes(p.value.toString());
         return fit(table, p.name, p.value.toString());
+    }
     return p.value;
 }
 
@@ -110,7 +119,9 @@ void raise(const QSqlError &e, const QSqlDatabase &database)
     throw error;
 }
 
-QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params)
+namespace {
+// A query on an open connection; a server known unreachable fails at once.
+QSqlQuery newQuery(const QSqlDatabase &database)
 {
     if (unreachableConnections().contains(database.connectionName()))
         throw DbError(common::CR_SERVER_LOST, QStringLiteral("Lost connection to server"));
@@ -119,13 +130,54 @@ QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &p
         if (!d.open())
             raise(d.lastError(), database);
     }
-    QSqlQuery q(database);
+    return QSqlQuery(database);
+}
+
+QSqlQuery prepared(const QSqlDatabase &database, const QString &sql, const Params &params, bool forwardOnly)
+{
+    QSqlQuery q = newQuery(database);
+    q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
         raise(q.lastError(), database);
     bindAll(q, params);
     if (!q.exec())
         raise(q.lastError(), database);
     return q;
+}
+} // namespace
+
+QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params)
+{
+    return prepared(database, sql, params, false);
+}
+
+QSqlQuery execText(const QSqlDatabase &database, const QString &sql)
+{
+    QSqlQuery q = newQuery(database);
+    if (!q.exec(sql))
+        raise(q.lastError(), database);
+    return q;
+}
+
+QSqlQuery execText(const QString &sql)
+{
+    return execText(Session::instance().db(), sql);
+}
+
+void forEachRow(const QSqlDatabase &database, const QString &sql, const Params &params,
+                const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery q = prepared(database, sql, params, true);
+    while (q.next())
+        row(q);
+    // next() also ends when the link is lost between rows.
+    if (q.lastError().isValid())
+        raise(q.lastError(), database);
+}
+
+void forEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row)
+{
+    forEachRow(Session::instance().db(), sql, params, row);
 }
 
 QSqlQuery exec(const QString &sql, const Params &params)

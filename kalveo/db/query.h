@@ -28,6 +28,20 @@ using Params = QList<Param>;
 QSqlQuery exec(const QString &sql, const Params &params = {});
 QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params = {});
 
+// Runs text of the user's own as it is, unprepared (the SQL console: no
+// placeholders, any statement), on the same error path as exec(). A query
+// that returns rows leaves them in the result: read them with next(), their
+// columns with record(); isSelect() tells which it was.
+QSqlQuery execText(const QString &sql);
+QSqlQuery execText(const QSqlDatabase &database, const QString &sql);
+
+// One pass over the rows of `sql`, for lists and reports read once: each row
+// is handed to `row` in order and not kept. Throws like exec(), also when the
+// link is lost between rows.
+void forEachRow(const QString &sql, const Params &params, const std::function<void(const QSqlQuery &)> &row);
+void forEachRow(const QSqlDatabase &database, const QString &sql, const Params &params,
+                const std::function<void(const QSqlQuery &)> &row);
+
 // The first column of the first row, or an invalid QVariant when no row came back.
 QVariant scalar(const QString &sql, const Params &params = {});
 QVariant scalar(const QSqlDatabase &database, const QString &sql, const Params &params = {});
@@ -36,7 +50,9 @@ QVariant scalar(const QSqlDatabase &database, const QString &sql, const Params &
 void fill(QSqlQueryModel &model, const QString &sql, const Params &params = {});
 void fill(QSqlQueryModel &model, const QSqlDatabase &database, const QString &sql, const Params &params = {});
 
-// Writes the columns named, texts cut to each column's width; table and
+// Writes the columns named, texts cut to each column's width and long texts
+// (byte columns) as Windows-1252; a value its column cannot hold throws
+// db::Refused (fields.h; windows refuse it first, naming their box). Table and
 // column names come only from the program's own fixed names. insert()
 // returns the new row's COD.
 qint64 insert(const QString &table, const Params &columns);

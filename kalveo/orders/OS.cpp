@@ -7,7 +7,9 @@
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/orders/linhasos.h"
 
+#include "kalveo/widgets/fieldcheck.h"
 #include "kalveo/widgets/listgrid.h"
+#include "kalveo/db/fields.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
 #include "kalveo/widgets/toolwindow.h"
@@ -61,6 +63,7 @@ TfrmOS::TfrmOS(QWidget *parent)
     connectButtons();
     connectLines();
     connectTotals();
+    m_ui->edQuantPecas->setNumber(0);
     connectFinalizar();
     FormCreate();
     LimparTudo();
@@ -240,7 +243,7 @@ void TfrmOS::LimparTudo()
     m_ui->MemoDefConstatado->clear();
     m_detPecas->clear();
     m_detServicos->clear();
-    for (orders::FloatEdit *e :
+    for (widgets::AmountEdit *e :
          {m_ui->edSomaValorPecas, m_ui->edSomaValorServicos, m_ui->edDescontos, m_ui->edValorTotal})
         e->setValue(0);
     showLoaded(false);
@@ -284,8 +287,8 @@ void TfrmOS::gridOSDblClick()
     m_ui->cbStatus->setKey(q.value(3).toLongLong());
     m_ui->cbGarantia->setKey(q.value(4).toLongLong());
     m_ui->cbRevendedores->setKey(q.value(5).toLongLong());
-    m_ui->MemoDefAlegado->setPlainText(q.value(6).toString());
-    m_ui->MemoDefConstatado->setPlainText(q.value(7).toString());
+    m_ui->MemoDefAlegado->setPlainText(db::memoText(q.value(6)));
+    m_ui->MemoDefConstatado->setPlainText(db::memoText(q.value(7)));
     m_ui->edNF->setText(q.value(8).toString());
     m_ui->edSerie->setText(q.value(9).toString());
     const QDate compra = q.value(10).toDate();
@@ -327,24 +330,27 @@ void TfrmOS::btSairClick()
     close();
 }
 
+QList<widgets::BoxValue> TfrmOS::editorBoxes() const
+{
+    const QString os = QStringLiteral("OS");
+    return {{m_ui->edSerie, os, QStringLiteral("SERIE"), m_ui->edSerie->text()},
+            {m_ui->edNF, os, QStringLiteral("NF"), m_ui->edNF->text()},
+            {m_ui->MemoDefAlegado, os, QStringLiteral("DEFALEGADO"), m_ui->MemoDefAlegado->toPlainText()},
+            {m_ui->MemoDefConstatado, os, QStringLiteral("DEFCONSTATADO"), m_ui->MemoDefConstatado->toPlainText()},
+            {m_ui->edDescontos, os, QStringLiteral("DESCONTO"), m_ui->edDescontos->value()}};
+}
+
 void TfrmOS::gravarEditor()
 {
     const qint64 cod = m_codOS;
-    const int changed = db::updateByCod(QStringLiteral("OS"), cod,
-                                        {{"CODPROD", m_ui->cbProdutos->key()},
-                                         {"CODMARCA", m_ui->cbMarcas->key()},
-                                         {"CODMODELO", m_ui->cbModelos->key()},
-                                         {"CODSTATUS", m_ui->cbStatus->key()},
-                                         {"CODGARANTIA", m_ui->cbGarantia->key()},
-                                         {"CODREVENDEDOR", m_ui->cbRevendedores->key()},
-                                         {"DATA", QDate::currentDate()},
-                                         {"HORA", QTime::currentTime()},
-                                         {"DEFALEGADO", m_ui->MemoDefAlegado->toPlainText()},
-                                         {"DEFCONSTATADO", m_ui->MemoDefConstatado->toPlainText()},
-                                         {"DATACOMPRA", m_ui->DataCompra->date()},
-                                         {"SERIE", m_ui->edSerie->text()},
-                                         {"NF", m_ui->edNF->text()},
-                                         {"DESCONTO", m_ui->edDescontos->value()}});
+    db::Params columns{{"CODPROD", m_ui->cbProdutos->key()},     {"CODMARCA", m_ui->cbMarcas->key()},
+                       {"CODMODELO", m_ui->cbModelos->key()},    {"CODSTATUS", m_ui->cbStatus->key()},
+                       {"CODGARANTIA", m_ui->cbGarantia->key()}, {"CODREVENDEDOR", m_ui->cbRevendedores->key()},
+                       {"DATA", QDate::currentDate()},           {"HORA", QTime::currentTime()},
+                       {"DATACOMPRA", m_ui->DataCompra->date()}};
+    for (const widgets::BoxValue &b : editorBoxes())
+        columns.append({b.column, b.value});
+    const int changed = db::updateByCod(QStringLiteral("OS"), cod, columns);
     if (changed == 0 &&
         db::scalar(QStringLiteral("SELECT COUNT(*) FROM OS WHERE COD = :COD"), {{"COD", cod}}).toInt() == 0)
         throw std::runtime_error("A O.S foi excluída por outra estação; nada foi salvo.");
@@ -359,6 +365,8 @@ void TfrmOS::btConfirmarClick()
         m_ui->btNovo->setFocus();
         return;
     }
+    if (widgets::refuseUnfit(this, tituloServico, editorBoxes()))
+        return;
     if (!Dialogs::question(this, tituloServico, QStringLiteral("Deseja Confirmar Alteração?")))
         return;
     if (!gravarAberta(tituloServico))
@@ -422,15 +430,4 @@ double TfrmOS::desconto() const
 double TfrmOS::valorFinal() const
 {
     return m_ui->edValorTotal->value();
-}
-
-bool TfrmOS::DadosExistem(const QString &table, const QString &field, const QString &value, qint64 *cod)
-{
-    QSqlQuery q =
-        db::exec(QStringLiteral("select COD from %1 where %2 = :V").arg(db::plainName(table), db::plainName(field)),
-                 {{"V", value}});
-    const bool found = q.next();
-    if (cod)
-        *cod = found ? q.value(0).toLongLong() : 0;
-    return found;
 }

@@ -12,6 +12,7 @@ class TfrmPagamento;
 namespace widgets {
 class LookupBox;
 class RowModel;
+struct BoxValue;
 } // namespace widgets
 namespace orders {
 class CadastroRapido;
@@ -53,10 +54,6 @@ public:
     void LimparTudo();
     void SomaPecas();
     void SomaServicos();
-    // True when the table has a row (deleted ones too) whose column equals the
-    // value; `cod` gets the first such row's COD. Table and column are the
-    // program's own fixed names.
-    bool DadosExistem(const QString &table, const QString &field, const QString &value, qint64 *cod = nullptr);
 
     void gridOSDblClick();
     void btNovoClick();
@@ -96,6 +93,8 @@ private:
     bool FormKeyUp(int key);
     // Loads this order into the editor; false when it is gone (told, window reset).
     bool carregar(qint64 cod);
+    // The editor's typed boxes and their columns of OS.
+    QList<widgets::BoxValue> editorBoxes() const;
 
     // Printing and finalizing.
     void connectFinalizar();

@@ -5,6 +5,7 @@
 
 #include "kalveo/orders/FinalizarOS.h"
 #include "kalveo/orders/Pagamento.h"
+#include "kalveo/widgets/fieldcheck.h"
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/orders/printedorder.h"
 
@@ -36,6 +37,8 @@ void TfrmOS::btFinalizarClick()
         Dialogs::warning(this, finalizar::caption, recusa);
         return;
     }
+    if (widgets::refuseUnfit(this, finalizar::caption, editorBoxes()))
+        return;
     const qint64 cod = m_codOS;
     if (!gravarAberta(finalizar::caption) || !carregar(cod))
         return;

@@ -130,9 +130,16 @@ void TfrmOS::edQuantPecasKeyPress()
 {
     if (m_codOS == 0 || m_cadastro->btCadastraPeca()->text() != cadastrar)
         return;
-    m_ui->edQuantPecas->interpretText();
+    // An empty box counts as nothing typed, as a spin box's 0.
+    const bool empty = m_ui->edQuantPecas->text().trimmed().isEmpty();
+    const std::optional<int> typed = empty ? 0 : m_ui->edQuantPecas->number();
+    if (!typed) {
+        Dialogs::warning(this, QStringLiteral("Quantidade de Peças"), m_ui->edQuantPecas->refusal());
+        m_ui->edQuantPecas->setFocus();
+        return;
+    }
+    const int n = *typed;
     const qint64 part = m_ui->cbPecas->key();
-    const int n = m_ui->edQuantPecas->value();
     const int row = m_detPecas->find(QStringLiteral("CODPECA"), part);
     if (row >= 0)
         widgets::selectRow(m_ui->gridPecas, row);

@@ -4,6 +4,7 @@
 
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
+#include "kalveo/widgets/amountedit.h"
 #include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
@@ -42,6 +43,12 @@ TfrmPagamento::TfrmPagamento(QWidget *parent) : QDialog(parent), m_ui(std::make_
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmPagamento"));
+    // Amounts without thousands points, "R$" inside the frame.
+    for (widgets::AmountEdit *e : {m_ui->edValorPecas, m_ui->edValorServ, m_ui->edValorTotal, m_ui->edDesconto,
+                                   m_ui->edValorPago, m_ui->edMonetario}) {
+        e->setThousands(false);
+        e->setPrefix(QStringLiteral("R$"));
+    }
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     // The given client area, grown only where the fonts need more room.

@@ -2,11 +2,13 @@
 
 #include "kalveo/orders/OS.h"
 #include "kalveo/widgets/keyhooks.h"
-#include "kalveo/orders/floatedit.h"
+#include "kalveo/widgets/amountedit.h"
 #include "kalveo/widgets/lookupbox.h"
 #include "ui_OS.h"
 
 #include "kalveo/db/query.h"
+#include "kalveo/db/rows.h"
+#include "kalveo/widgets/fieldcheck.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/textcase.h"
@@ -260,7 +262,7 @@ void CadastroRapido::build(Member &m)
     row(1, m.label, m.name);
     int r = 2;
     for (const Extra &e : m.extras) {
-        QLineEdit *edit = e.amount ? new FloatEdit(group) : new QLineEdit(group);
+        QLineEdit *edit = e.amount ? new widgets::AmountEdit(group) : new QLineEdit(group);
         edit->setObjectName(QLatin1String(e.edit));
         if (!e.amount)
             common::forceUpperCase(edit);
@@ -348,7 +350,7 @@ void CadastroRapido::alterar(Member &m)
     m.name->setText(m.combo->currentText());
     for (int i = 0; i < m.extras.size(); ++i) {
         const QVariant v = m.combo->field(QLatin1String(m.extras[i].column));
-        if (auto *amount = dynamic_cast<FloatEdit *>(m.fields[i]))
+        if (auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]))
             amount->setValue(v.toDouble());
         else
             m.fields[i]->setText(v.toString());
@@ -360,20 +362,26 @@ void CadastroRapido::cadastrar(Member &m)
     const QString table = QLatin1String(m.table);
     const QString column = QLatin1String(m.column);
     const QString text = m.name->text();
-    db::Params values{{column, text}};
+    QList<widgets::BoxValue> boxes{{m.name, table, column, text}};
     for (int i = 0; i < m.extras.size(); ++i) {
         const Extra &e = m.extras[i];
-        if (e.amount)
-            values << db::Param(e.column, parseAmount(m.fields[i]->text()));
-        else
-            values << db::Param(e.column, m.fields[i]->text());
+        auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]);
+        const QVariant v = amount ? QVariant(amount->value()) : QVariant(m.fields[i]->text());
+        boxes.append({m.fields[i], table, QLatin1String(e.column), v});
     }
+    // Before the existence test, which could not even compare such a text.
+    if (widgets::refuseUnfit(m_os, QStringLiteral("Cadastro Rapido"), boxes))
+        return;
+    db::Params values;
+    for (const widgets::BoxValue &b : std::as_const(boxes))
+        values.append({b.column, b.value});
 
     // With no entry chosen there is nothing to rename: the name is registered as new.
     const bool rename = m.ok->text() == modoAlterar && m.combo->key() != 0;
     qint64 cod = 0;
     if (!rename) {
-        if (m_os->DadosExistem(table, column, text, &cod)) {
+        cod = db::DadosExistem(table, column, text);
+        if (cod != 0) {
             Dialogs::warning(m_os, QStringLiteral("Cadastro Rapido"), QString::fromUtf8(m.already));
             m.combo->setKey(cod);
             m.name->clear();
@@ -384,7 +392,8 @@ void CadastroRapido::cadastrar(Member &m)
         cod = db::insert(table, values);
     } else {
         cod = m.combo->key();
-        if (m.combo->name() != text && m_os->DadosExistem(table, column, text)) {
+        // The entry itself never counts: a rename that only changes accents is no collision.
+        if (m.combo->name() != text && db::DadosExistem(table, column, text, cod) != 0) {
             Dialogs::warning(m_os, QString::fromUtf8(m.takenCaption), QString::fromUtf8(m.taken));
             return;
         }

@@ -20,8 +20,6 @@ class LookupBox;
 
 namespace orders {
 
-class FloatEdit;
-
 // The small panels of the order window that register a new lookup entry, or
 // rename the chosen one, without leaving the order. The caption of a panel's
 // button ("Cadastrar" or "Alterar") is its mode.

@@ -1,5 +1,6 @@
 #include "printedorder.h"
 
+#include "kalveo/db/fields.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
@@ -108,7 +109,7 @@ std::optional<PrintedOrder> loadPrintedOrder(int codOS, PrintedOrder::Source sou
     o.numero = text(q, "NUM");
     o.complemento = text(q, "COMPL");
     o.bairro = text(q, "BAIRRO");
-    o.referencia = text(q, "REFERENCIA");
+    o.referencia = db::memoText(q.value(QStringLiteral("REFERENCIA")));
     o.status = text(q, "STATUS");
     // The order window shows these through lookup lists of live entries only.
     o.produto = reprint || live(q, "DELPRODUTO") ? text(q, "PRODUTO") : QString();
@@ -117,8 +118,8 @@ std::optional<PrintedOrder> loadPrintedOrder(int codOS, PrintedOrder::Source sou
     o.garantia = reprint || live(q, "DELGARANTIA") ? text(q, "GARANTIA") : QString();
     o.serie = text(q, "SERIE");
     o.nf = text(q, "NF");
-    o.defAlegado = text(q, "DEFALEGADO");
-    o.defConstatado = text(q, "DEFCONSTATADO");
+    o.defAlegado = db::memoText(q.value(QStringLiteral("DEFALEGADO")));
+    o.defConstatado = db::memoText(q.value(QStringLiteral("DEFCONSTATADO")));
     o.desconto = q.value(QStringLiteral("DESCONTO")).toDouble();
     readLines(o, !reprint);
     if (reprint) {

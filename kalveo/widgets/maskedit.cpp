@@ -1,13 +1,155 @@
 #include "maskedit.h"
 
-#include "common/dialogs.h"
 #include "common/guard.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace widgets {
+
+namespace {
+// What the places of a pattern become in Qt's terms, where "9" is the
+// required digit and "0" the optional one.
+struct Place {
+    char pattern, qt;
+};
+constexpr Place places[] = {{'0', '9'}, {'9', '0'}, {'#', '#'}, {'L', 'A'}, {'l', 'a'},
+                            {'A', 'N'}, {'a', 'n'}, {'C', 'X'}, {'c', 'x'}};
+
+// The three parts of a pattern, split at the semicolons no "\" escapes.
+QStringList fields(const QString &pattern)
+{
+    QStringList out{QString()};
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u';' && out.size() < 3) {
+            out << QString();
+            continue;
+        }
+        out.last() += c;
+        if (c == u'\\' && i + 1 < pattern.size())
+            out.last() += pattern[++i];
+    }
+    return out;
+}
+
+void addLiteral(EditMask &m, QChar c)
+{
+    // Qt gives these characters meanings of their own.
+    static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{};");
+    if (special.contains(c))
+        m.qtMask += u'\\';
+    m.qtMask += c;
+    m.literals << c;
+}
+} // namespace
+
+EditMask translateMask(const QString &pattern)
+{
+    EditMask m;
+    const QStringList parts = fields(pattern);
+    m.keepLiterals = parts.size() < 2 || parts[1] != QLatin1String("0");
+    if (parts.size() >= 3 && !parts[2].isEmpty())
+        m.blank = parts[2][0];
+    const QString body = parts[0];
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (c == u'\\') {
+            if (i + 1 < body.size())
+                addLiteral(m, body[++i]);
+        } else if (c == u'!') {
+            m.leadingBlanks = true;
+        } else if (c == u'<' && i + 1 < body.size() && body[i + 1] == u'>') {
+            m.qtMask += u'!';
+            ++i;
+        } else if (c == u'>' || c == u'<') {
+            m.qtMask += c;
+        } else if (c == u'_') {
+            addLiteral(m, u' ');
+        } else {
+            const auto *p = std::find_if(std::begin(places), std::end(places),
+                                         [c](const Place &p) { return c == QLatin1Char(p.pattern); });
+            if (p == std::end(places)) {
+                addLiteral(m, c);
+                continue;
+            }
+            m.qtMask += QLatin1Char(p->qt);
+            m.literals << QChar();
+        }
+    }
+    if (!m.literals.isEmpty())
+        m.qtMask += u';' + QString(m.blank);
+    return m;
+}
+
+QString MaskEdit::inputError()
+{
+    return QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+}
+
+void MaskEdit::setEditMask(const QString &pattern)
+{
+    m_pattern = pattern;
+    m_mask = translateMask(pattern);
+    setInputMask(m_mask.qtMask);
+}
+
+QString MaskEdit::storedText() const
+{
+    if (inputMask().isEmpty())
+        return text();
+    const QString shown = displayText();
+    QString out;
+    for (qsizetype i = 0; i < m_mask.literals.size() && i < shown.size(); ++i) {
+        if (!m_mask.literals[i].isNull()) {
+            if (m_mask.keepLiterals)
+                out += m_mask.literals[i];
+        } else {
+            out += shown[i] == m_mask.blank ? QChar(u' ') : shown[i];
+        }
+    }
+    return out;
+}
+
+void MaskEdit::setStoredText(const QString &text)
+{
+    if (inputMask().isEmpty()) {
+        setText(text);
+        return;
+    }
+    // One character per place, the short text padded as the pattern says.
+    const qsizetype size = m_mask.keepLiterals ? m_mask.literals.size() : m_mask.literals.count(QChar());
+    QString fitted = text.left(size);
+    fitted = m_mask.leadingBlanks ? fitted.rightJustified(size) : fitted.leftJustified(size);
+    QString shown;
+    for (qsizetype i = 0, k = 0; i < m_mask.literals.size(); ++i) {
+        const bool literal = !m_mask.literals[i].isNull();
+        const QChar c = m_mask.keepLiterals || !literal ? fitted[k++] : QChar();
+        shown += literal ? m_mask.literals[i] : c == u' ' ? m_mask.blank : c;
+    }
+    setText(shown);
+    if (displayText() == shown)
+        return;
+    // Qt moves what follows an open required place forward: place each one where it belongs.
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (m_mask.literals[i].isNull() && shown[i] != m_mask.blank) {
+                setCursorPosition(int(i));
+                insert(QString(shown[i]));
+            }
+        }
+        setModified(false);
+        setCursorPosition(0);
+    }
+    emit textChanged(QLineEdit::text());
+}
 
 void MaskEdit::focusInEvent(QFocusEvent *event)
 {
@@ -15,7 +157,7 @@ void MaskEdit::focusInEvent(QFocusEvent *event)
     // Held back with a change pending, the box keeps the text it came in with.
     common::guarded([&] {
         if (!isModified())
-            m_atEntry = text();
+            m_atEntry = storedText();
     });
 }
 
@@ -27,11 +169,17 @@ void MaskEdit::focusOutEvent(QFocusEvent *event)
         const Qt::FocusReason r = event->reason();
         const bool movedOn = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
                              r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason;
-        if (!movedOn || !isModified() || hasAcceptableInput())
+        // One error at a time: two open boxes must not take the focus from each other for ever.
+        static bool pending = false;
+        if (!movedOn || !isModified() || hasAcceptableInput() || pending)
             return;
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-        Dialogs::plain(window(), QStringLiteral("Valor de entrada inválido. Use a tecla Esc para abandonar as "
-                                                "alterações."));
+        pending = true;
+        // Once the focus has moved: back into the box, then the error window over it.
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            common::reportError(inputError());
+        });
+        QTimer::singleShot(0, qApp, [] { pending = false; });
     });
 }
 
@@ -39,7 +187,7 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && isModified()) {
         common::guarded([&] {
-            setText(m_atEntry);
+            setStoredText(m_atEntry);
             selectAll();
         });
         return;

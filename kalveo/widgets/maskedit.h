@@ -1,17 +1,45 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QList>
 
 namespace widgets {
 
-// An edit box with an input pattern that keeps the focus while the user's
-// change leaves required places empty; Esc gives back the text it had when
-// the focus came in.
+// An input pattern as the windows write it ("!000\.000\.000-00;1;_"): "0" a
+// required digit, "9" an optional one, "#" an optional digit or sign, "L"/"l"
+// a letter, "A"/"a" a letter or digit, "C"/"c" any character (upper case
+// required, lower case optional), ">" and "<" upper and lower case from there
+// on, "<>" neither, "\" the next character as a literal. After the first ";"
+// a "0" leaves the literals out of the stored text; after the second comes
+// the character shown in open places. A leading "!" puts the blanks of a
+// short stored text in front (" 9:30"), not behind.
+struct EditMask {
+    QString qtMask;           // for QLineEdit::setInputMask, its blank included
+    QList<QChar> literals;    // per position of the box: the literal, or a null QChar for a place
+    bool keepLiterals = true; // the literals are part of the stored text
+    bool leadingBlanks = false;
+    QChar blank = u'_';
+};
+EditMask translateMask(const QString &pattern);
+
+// An edit box with an input pattern. Its stored text keeps the literals and a
+// blank for every open place ("   .   .   -  " for an untouched CPF). Leaving
+// it after a change with a required place open is an input error for the
+// error window, and the focus comes back; Esc gives back the text it had
+// when the focus came in.
 class MaskEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
+
+    // An empty pattern makes it a plain box.
+    void setEditMask(const QString &pattern);
+    QString editMask() const { return m_pattern; }
+    QString storedText() const;
+    void setStoredText(const QString &text);
+
+    static QString inputError();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -19,6 +47,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QString m_pattern;
+    EditMask m_mask;
     QString m_atEntry;
 };
 

@@ -6,6 +6,7 @@
 #include "common/translation.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +25,9 @@ private slots:
     void scriptFaults_data();
     void scriptFaults();
     void questionOffersSimNao();
+    void fileDialogs_data();
+    void fileDialogs();
+    void realFileDialogChooses();
     void boxesComeToFront();
     void skinsAreStyleSheets();
     void skinActivation();
@@ -144,6 +148,70 @@ void TestCommon::boxesComeToFront()
     });
     QVERIFY(Dialogs::question(nullptr, QStringLiteral("C"), QStringLiteral("Q?")));
     Dialogs::setScripted(true);
+    QVERIFY(onTop);
+}
+
+// The file dialogs answer from the script: the path queued, or a cancel.
+void TestCommon::fileDialogs_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QStringList>("queued"); // "" queues a cancel
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("faults");
+    QTest::newRow("open, path queued") << false << QStringList{QStringLiteral("/tmp/logo.jpg")}
+                                       << QStringLiteral("/tmp/logo.jpg") << 0;
+    QTest::newRow("save, path queued") << true << QStringList{QStringLiteral("/tmp/rel.pdf")}
+                                       << QStringLiteral("/tmp/rel.pdf") << 0;
+    QTest::newRow("cancel queued") << false << QStringList{QString()} << QString() << 0;
+    QTest::newRow("nothing queued") << true << QStringList{} << QString() << 1;
+    QTest::newRow("file left unused") << false << QStringList{QStringLiteral("/a"), QStringLiteral("/b")}
+                                      << QStringLiteral("/a") << 1;
+}
+
+void TestCommon::fileDialogs()
+{
+    QFETCH(bool, save);
+    QFETCH(QStringList, queued);
+    Dialogs::setScripted(true);
+    for (const QString &path : queued)
+        path.isEmpty() ? Dialogs::queueFileCancel() : Dialogs::queueFile(path);
+    const QString caption = QStringLiteral("Escolha o arquivo");
+    const QString folder = QStringLiteral("/tmp");
+    const QString filter = QStringLiteral("Imagens (*.jpg *.bmp)");
+    const QString got = save ? Dialogs::saveFile(nullptr, caption, folder, filter)
+                             : Dialogs::openFile(nullptr, caption, folder, filter);
+    QTEST(got, "result");
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, save ? Dialogs::Kind::SaveFile : Dialogs::Kind::OpenFile);
+    QCOMPARE(shown[0].caption, caption);
+    QCOMPARE(shown[0].folder, folder);
+    QCOMPARE(shown[0].filter, filter);
+    QTEST(int(Dialogs::takeScriptFaults().size()), "faults");
+}
+
+// Outside a script the dialog is Qt's own, on top of the login window, and
+// gives the file chosen in it.
+void TestCommon::realFileDialogChooses()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("logo.jpg"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    Dialogs::setScripted(false);
+    bool onTop = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        onTop = dialog->windowFlags() & Qt::WindowStaysOnTopHint;
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const QString got = Dialogs::openFile(nullptr, QStringLiteral("Logo"), dir.path(), QStringLiteral("*.jpg"));
+    Dialogs::setScripted(true);
+    QCOMPARE(got, file);
     QVERIFY(onTop);
 }
 

@@ -6,6 +6,7 @@
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
 #include "kalveo/widgets/lookupbox.h"
+#include "kalveo/widgets/wholeedit.h"
 #include "ui_OS.h"
 
 #include <QtTest>
@@ -114,7 +115,7 @@ inline void loadWithF7()
 // Types a quantity into the parts box and presses Enter there.
 inline void addPart(int n)
 {
-    QSpinBox *q = frmOS->ui()->edQuantPecas;
+    widgets::WholeEdit *q = frmOS->ui()->edQuantPecas;
     QTest::keyClick(q, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(q, QString::number(n));
     QTest::keyClick(q, Qt::Key_Return);

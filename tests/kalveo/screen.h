@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QColor>
+#include <QGroupBox>
 #include <QLabel>
 #include <QString>
 #include <QTableView>
@@ -35,7 +36,16 @@ template <typename T = QWidget> T *field(QWidget *window, const QString &text)
     qFatal("no control labelled %s", qPrintable(text));
 }
 
-// The button (push or radio) whose caption reads `text`.
+// The same inside the group box titled `group`, where a window repeats a label.
+template <typename T = QWidget> T *field(QWidget *window, const QString &group, const QString &text)
+{
+    for (QGroupBox *g : window->findChildren<QGroupBox *>())
+        if (g->title() == group)
+            return field<T>(g, text);
+    qFatal("no group %s", qPrintable(group));
+}
+
+// The button (push, radio or tick box) whose caption reads `text`.
 inline QAbstractButton *button(QWidget *window, const QString &text)
 {
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
@@ -44,12 +54,17 @@ inline QAbstractButton *button(QWidget *window, const QString &text)
     qFatal("no button %s", qPrintable(text));
 }
 
-// Radio buttons answer only on their circle and caption, at the left.
+// Clicks where the caption is, as a user does: radio buttons and tick boxes
+// answer only on their mark and caption, at the left.
+inline void click(QAbstractButton *b)
+{
+    const QSize caption = b->sizeHint().boundedTo(b->size());
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(caption.width() / 2, caption.height() / 2));
+}
+
 inline void click(QWidget *window, const QString &text)
 {
-    QAbstractButton *b = button(window, text);
-    const QPoint at = b->inherits("QRadioButton") ? QPoint(6, b->height() / 2) : b->rect().center();
-    QTest::mouseClick(b, Qt::LeftButton, {}, at);
+    click(button(window, text));
 }
 
 // Shows a window through the main window's menu item reading `item`, active.
@@ -66,7 +81,8 @@ template <typename W> W *openFromMenu(QWidget *main, const QString &item, W *&wi
     return window;
 }
 
-// Replaces a box's text by typing, as a user who selects all first.
+// Replaces a box's text by typing, as a user who selects all first (an empty
+// text leaves the box empty).
 inline void retype(QWidget *box, const QString &text)
 {
     box->setFocus();

@@ -1,7 +1,8 @@
 #include "ostestutil.h"
+#include "screen.h"
 
 #include "kalveo/orders/cadastrorapido.h"
-#include "kalveo/orders/floatedit.h"
+#include "kalveo/widgets/amountedit.h"
 #include "kalveo/shell/application.h"
 #include "common/dialogs.h"
 
@@ -24,6 +25,11 @@ private slots:
     void newEntry();
     void alreadyRegistered();
     void renameAndNameTaken();
+    void existingAsStored_data();
+    void existingAsStored();
+    void renameOnlyAccents();
+    void unfitRefused_data();
+    void unfitRefused();
     void partPanel();
     void servicePanel();
     void clientSearch();
@@ -166,11 +172,113 @@ void TestCadastroRapido::renameAndNameTaken()
     QCOMPARE(button->text(), QStringLiteral("Alterar"));
 }
 
+// The existence test compares the name as it would be stored: quotes are
+// plain text, deleted entries count, and a name cut to the column's width is
+// the entry already there.
+void TestCadastroRapido::existingAsStored_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("del");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("quote") << "L'ORÉAL"
+                           << "N"
+                           << "l'oréal";
+    QTest::newRow("deleted entry") << "PHILCO"
+                                   << "S"
+                                   << "philco";
+    QTest::newRow("name beyond the width") << QString(30, QLatin1Char('A')) << "N" << QString(40, QLatin1Char('a'));
+}
+
+void TestCadastroRapido::existingAsStored()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, del);
+    QFETCH(QString, typed);
+    f->exec(QStringLiteral("insert into MARCAS (MARCA, DEL) values (?, ?)"), {existing, del});
+    const qint64 cod = lastId(*f, "MARCAS");
+    QTest::keyClick(ui()->cbMarcas, Qt::Key_F2);
+    typeText(child<QLineEdit>("edMarca"), typed);
+    QTest::mouseClick(child<QPushButton>("btCadastraMarca"), Qt::LeftButton);
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Marca já Cadastrada no Banco de Dados"));
+    QCOMPARE(ui()->cbMarcas->key(), cod);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from MARCAS")).toInt(), 3);
+}
+
+// The collation finds the entry itself in its new name; that is no collision.
+void TestCadastroRapido::renameOnlyAccents()
+{
+    f->exec(QStringLiteral("insert into STATUS (STATUS) values ('AGUARDANDO PECA')"));
+    const qint64 cod = lastId(*f, "STATUS");
+    frmOS->loadLookup(ui()->cbStatus);
+    choose(ui()->cbStatus, QStringLiteral("AGUARDANDO PECA"));
+    QTest::keyClick(ui()->cbStatus, Qt::Key_F3);
+    auto *edit = child<QLineEdit>("edStatus");
+    edit->clear();
+    typeText(edit, QStringLiteral("AGUARDANDO PEÇA"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QCOMPARE(f->scalar(QStringLiteral("select STATUS from STATUS where COD = ?"), {cod}).toString(),
+             QStringLiteral("AGUARDANDO PEÇA"));
+    QCOMPARE(ui()->cbStatus->currentText(), QStringLiteral("AGUARDANDO PEÇA"));
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from STATUS")).toInt(), 2);
+}
+
+// What the column cannot hold is refused, naming the box, before the existence
+// test and before anything is written; the panel stays open.
+void TestCadastroRapido::unfitRefused_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("emoji in a brand") << "cbMarcas"
+                                      << "Marca:"
+                                      << "SONY 😀"
+                                      << "MARCAS"
+                                      << "O campo \"Marca\" não aceita o caractere \"😀\".";
+    QTest::newRow("Cyrillic product") << "cbProdutos"
+                                      << "Produto:"
+                                      << "ТЕЛЕВИЗОР"
+                                      << "PRODUTOS"
+                                      << "O campo \"Produto\" não aceita o caractere \"Т\".";
+    QTest::newRow("Greek in a description") << "cbServicos"
+                                            << "Descrição:"
+                                            << "SOLDA Δ"
+                                            << "SERVICOS"
+                                            << "O campo \"Descrição\" não aceita o caractere \"Δ\".";
+}
+
+void TestCadastroRapido::unfitRefused()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, table);
+    auto *box = child<widgets::LookupBox>(qPrintable(combo));
+    QTest::keyClick(box, Qt::Key_F2);
+    QLineEdit *edit = screen::field<QLineEdit>(frmOS, label);
+    typeText(edit, text);
+    // The panel's own button, "Cadastrar".
+    QTest::mouseClick(edit->parentWidget()->findChild<QPushButton *>(), Qt::LeftButton);
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
+    QCOMPARE(shown[0].caption, QStringLiteral("Cadastro Rapido"));
+    QTEST(shown[0].text, "message");
+    QCOMPARE(frmOS->focusWidget(), edit);
+    QVERIFY(edit->isVisible());
+    const int before = table == QLatin1String("MARCAS") ? 2 : 0;
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), before);
+}
+
 void TestCadastroRapido::partPanel()
 {
     QTest::keyClick(ui()->cbPecas, Qt::Key_F2);
-    auto *preco = child<orders::FloatEdit>("edPrecoPeca");
-    auto *compra = child<orders::FloatEdit>("edPrecoCompraPeca");
+    auto *preco = child<widgets::AmountEdit>("edPrecoPeca");
+    auto *compra = child<widgets::AmountEdit>("edPrecoCompraPeca");
     QVERIFY(preco->text().isEmpty());
     typeText(child<QLineEdit>("edPeca"), QStringLiteral("bateria"));
     QTest::keyClicks(preco, QStringLiteral("1.250,90"));

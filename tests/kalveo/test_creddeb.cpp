@@ -240,7 +240,8 @@ void TestCredDeb::declineChangesNothing()
     QCOMPARE(Dialogs::takeShown().size(), 1);
     QCOMPARE(balance(QStringLiteral("ANA")), 10.0);
     QCOMPARE(logRows(), 0);
-    QCOMPARE(amount()->text(), QStringLiteral("5"));
+    // Left with the click, the box shows what it read.
+    QCOMPARE(amount()->text(), QStringLiteral("5,00"));
 }
 
 void TestCredDeb::emptyListDoesNothing()
@@ -383,7 +384,8 @@ void TestCredDeb::logFailureLeavesBalance()
     QVERIFY2(frmErros->message().contains(QStringLiteral("log recusado")), qPrintable(frmErros->message()));
     QCOMPARE(balance(QStringLiteral("ANA")), 10.0);
     QCOMPARE(logRows(), 0);
-    QCOMPARE(amount()->text(), QStringLiteral("5")); // not reset
+    // Not reset; left with the click, the box shows what it read.
+    QCOMPARE(amount()->text(), QStringLiteral("5,00"));
 }
 
 KALVEO_TEST_MAIN(TestCredDeb)

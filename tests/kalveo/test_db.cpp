@@ -1,9 +1,12 @@
 #include "fixture.h"
 #include "support/files.h"
+#include "support/testdb.h"
 
 #include "kalveo/db/connection.h"
+#include "kalveo/db/fields.h"
 #include "kalveo/db/migrations.h"
 #include "kalveo/db/query.h"
+#include "kalveo/db/rows.h"
 #include "kalveo/db/session.h"
 #include "kalveo/shell/application.h"
 
@@ -11,7 +14,13 @@
 #include <QSqlQueryModel>
 #include <QtTest>
 
+#include <QSqlRecord>
+#include <QThread>
+
+#include <atomic>
+#include <limits>
 #include <memory>
+#include <thread>
 
 // The query helpers, transactions and schema steps, on the real server.
 class TestDb : public QObject
@@ -25,9 +34,17 @@ private slots:
     void insertAndUpdateCutTexts();
     void namesAreChecked();
     void fillThrowsOnError();
+    void consoleTextRunsAsWritten();
+    void onePassOverRows();
+    void firstRowSave_data();
+    void firstRowSave();
+    void firstRowSaveWaitsForAnotherStation();
+    void unfitValuesRefusedInPortuguese_data();
+    void unfitValuesRefusedInPortuguese();
     void oldShapedDatabaseIsBroughtUp();
     void currentDatabaseIsLeftAlone();
     void failedStepRunsAgainNextTime();
+    void unreachableServerFailsAtOnce_data();
     void unreachableServerFailsAtOnce();
     void stalledServerTimesOut();
 
@@ -149,6 +166,152 @@ void TestDb::fillThrowsOnError()
     QVERIFY_THROWS_EXCEPTION(db::DbError, db::fill(model, QStringLiteral("select NADA from STATUS")));
 }
 
+// The SQL console's own text: unprepared, so ":nome" and "?" are plain text;
+// any columns, read through the record.
+void TestDb::consoleTextRunsAsWritten()
+{
+    QSqlQuery q = db::execText(QStringLiteral("select COD, STATUS, 1.5 as N, date('2026-02-28') as D, null as Z\n"
+                                              "from STATUS where STATUS <> ':nome?' order by COD"));
+    QVERIFY(q.isSelect());
+    QCOMPARE(q.record().count(), 5);
+    QCOMPARE(q.record().fieldName(1), QStringLiteral("STATUS"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("ABERTA"));
+    QCOMPARE(q.value(2).toDouble(), 1.5);
+    QCOMPARE(q.value(3).toDate(), QDate(2026, 2, 28));
+    QVERIFY(q.value(4).isNull());
+    QVERIFY(!q.next());
+
+    QSqlQuery u = db::execText(QStringLiteral("update STATUS set STATUS = 'É:X?' where COD = 1"));
+    QVERIFY(!u.isSelect());
+    QCOMPARE(u.numRowsAffected(), 1);
+    QCOMPARE(count(QStringLiteral("É:X?")), 1);
+    try {
+        db::execText(QStringLiteral("selec nada"));
+        QFAIL("a text the server refuses ran");
+    } catch (const db::DbError &e) {
+        QCOMPARE(e.code(), 1064);
+        QVERIFY(e.text().contains(QLatin1String("selec nada")));
+    }
+}
+
+void TestDb::onePassOverRows()
+{
+    f->exec(QStringLiteral("insert into STATUS (STATUS) values ('B'), ('C'), ('D')"));
+    QStringList seen;
+    db::forEachRow(QStringLiteral("select STATUS from STATUS where COD > :C order by COD"), {{"C", 1}},
+                   [&](const QSqlQuery &q) { seen << q.value(0).toString(); });
+    QCOMPARE(seen, (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::forEachRow(QStringLiteral("select NADA from STATUS"), {},
+                                                         [](const QSqlQuery &) { QFAIL("a row of nothing"); }));
+}
+
+// The one-row CONFIG: its first row changes; an empty table gets its row.
+void TestDb::firstRowSave_data()
+{
+    QTest::addColumn<int>("rowsBefore");
+    QTest::newRow("empty table") << 0;
+    QTest::newRow("one row") << 1;
+    QTest::newRow("two rows: the first changes") << 2;
+}
+
+void TestDb::firstRowSave()
+{
+    QFETCH(int, rowsBefore);
+    f->exec(QStringLiteral("delete from CONFIG"));
+    for (int i = 0; i < rowsBefore; ++i)
+        f->exec(QStringLiteral("insert into CONFIG (EMPRESA, SKIN) values (?, 'iTunes.skn')"), {QString::number(i)});
+    const qint64 first = f->scalar(QStringLiteral("select min(COD) from CONFIG")).toLongLong();
+    const qint64 cod = db::saveFirstRow(QStringLiteral("CONFIG"),
+                                        {{"EMPRESA", QStringLiteral("OFICINA DO ZÉ")}, {"UF", QStringLiteral("SPX")}});
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from CONFIG")).toInt(), std::max(rowsBefore, 1));
+    if (rowsBefore > 0)
+        QCOMPARE(cod, first);
+    QSqlQuery q(f->check());
+    QVERIFY(q.exec(QStringLiteral("select EMPRESA, UF, SKIN from CONFIG where COD = %1").arg(cod)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("OFICINA DO ZÉ"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("SP"));
+    // Only the columns named: an inserted row leaves the rest at their defaults.
+    QCOMPARE(q.value(2).isNull(), rowsBefore == 0);
+    if (rowsBefore == 2)
+        QCOMPARE(f->scalar(QStringLiteral("select EMPRESA from CONFIG where COD > ?"), {cod}).toString(),
+                 QStringLiteral("1"));
+    QCOMPARE(f->scalar(QStringLiteral("select is_free_lock('kalveo_CONFIG')")).toInt(), 1);
+}
+
+// Two stations saving an empty CONFIG at once make one row: the second waits
+// for the first and then changes the row it made.
+void TestDb::firstRowSaveWaitsForAnotherStation()
+{
+    f->exec(QStringLiteral("delete from CONFIG"));
+    std::atomic<bool> locked{false};
+    std::thread other([&] {
+        const QString name = QStringLiteral("other-station");
+        {
+            QSqlDatabase d = testdb::connect(name, f->database());
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("select get_lock('kalveo_CONFIG', 10)"));
+            locked = true;
+            QThread::msleep(300);
+            q.exec(QStringLiteral("insert into CONFIG (EMPRESA) values ('OUTRA')"));
+            q.exec(QStringLiteral("select release_lock('kalveo_CONFIG')"));
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!locked)
+        QThread::msleep(5);
+    const qint64 cod = db::saveFirstRow(QStringLiteral("CONFIG"), {{"EMPRESA", QStringLiteral("ESTA")}});
+    other.join();
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from CONFIG")).toInt(), 1);
+    QCOMPARE(f->scalar(QStringLiteral("select EMPRESA from CONFIG where COD = ?"), {cod}).toString(),
+             QStringLiteral("ESTA"));
+}
+
+// What a column cannot hold never reaches the server's English messages.
+void TestDb::unfitValuesRefusedInPortuguese_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Cyrillic in a Latin-1 text")
+        << "CLIENTES"
+        << "NOME" << QVariant(QStringLiteral("ИВАН")) << "O campo \"NOME\" não aceita o caractere \"И\".";
+    QTest::newRow("emoji in a long text")
+        << "CLIENTES"
+        << "OBS" << QVariant(QStringLiteral("ok 😀")) << "O campo \"OBS\" não aceita o caractere \"😀\".";
+    QTest::newRow("long text beyond its size")
+        << "CLIENTES"
+        << "REFERENCIA" << QVariant(QString(65534, QLatin1Char('x')) + QStringLiteral("\n"))
+        << "O campo \"REFERENCIA\" aceita no máximo 65.535 caracteres (cada quebra de linha conta dois); o texto "
+           "tem 65.536.";
+    QTest::newRow("whole number beyond INT") << "PECAS"
+                                             << "QUANT" << QVariant(qint64(3000000000))
+                                             << "O campo \"QUANT\" aceita valores de -2.147.483.648 a 2.147.483.647.";
+    QTest::newRow("amount not a number") << "CLIENTES"
+                                         << "MONETARIO" << QVariant(std::numeric_limits<double>::infinity())
+                                         << "O campo \"MONETARIO\" não tem um número válido.";
+}
+
+void TestDb::unfitValuesRefusedInPortuguese()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+    QCOMPARE(db::refusal(db::Field{column + QLatin1Char(':'), table, column, value}), message);
+    try {
+        db::insert(table, {{column, value}});
+        QFAIL("the value was sent");
+    } catch (const db::Refused &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
+    if (value.typeId() == QMetaType::QString)
+        QVERIFY_THROWS_EXCEPTION(db::Refused, db::DadosExistem(table, column, value.toString()));
+}
+
 // A database made before the steps existed: the password column was narrow.
 void TestDb::oldShapedDatabaseIsBroughtUp()
 {
@@ -207,9 +370,24 @@ void TestDb::failedStepRunsAgainNextTime()
     QCOMPARE(count(QStringLiteral("PASSO2")), 1);
 }
 
-// Once the server is known gone, statements stop waiting on it.
+void TestDb::unreachableServerFailsAtOnce_data()
+{
+    QTest::addColumn<int>("helper");
+    QTest::newRow("prepared") << 0;
+    QTest::newRow("console text") << 1;
+    QTest::newRow("one pass") << 2;
+}
+
+// Once the server is known gone, statements stop waiting on it, whichever
+// helper runs them.
 void TestDb::unreachableServerFailsAtOnce()
 {
+    QFETCH(int, helper);
+    const std::function<void()> run[] = {
+        [] { db::exec(QStringLiteral("select 1")); },
+        [] { db::execText(QStringLiteral("select 1")); },
+        [] { db::forEachRow(QStringLiteral("select 1"), {}, [](const QSqlQuery &) {}); },
+    };
     int told = 0;
     db::setUnreachableHandler([&](const db::DbError &) { ++told; });
     f->setPort(testfiles::closedPort());
@@ -217,7 +395,7 @@ void TestDb::unreachableServerFailsAtOnce()
     db::configureConnection(db::connectionSettings(*settings, QStringLiteral("127.0.0.1")));
     for (int i = 0; i < 3; ++i) {
         try {
-            db::exec(QStringLiteral("select 1"));
+            run[helper]();
             QFAIL("the statement ran without a server");
         } catch (const db::DbError &e) {
             QVERIFY(e.serverUnreachable());

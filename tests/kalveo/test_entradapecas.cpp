@@ -37,6 +37,8 @@ private slots:
     void entry();
     void refused_data();
     void refused();
+    void stockBeyondColumn_data();
+    void stockBeyondColumn();
     void declineAndCancelChangeNothing();
     void emptyListDoesNothing();
     void noMatchEntersCurrentPart();
@@ -203,6 +205,44 @@ void TestEntradaPecas::refused()
     QCOMPARE(box("Data:")->displayText(), dateShown);
 }
 
+// A stock the column cannot hold is refused, naming the box, with nothing
+// written: before the question on the stock listed, after it on the stock
+// that another station stored meanwhile.
+void TestEntradaPecas::stockBeyondColumn_data()
+{
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("storedMeanwhile");
+    QTest::addColumn<QString>("quant");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("above the top") << 2147483000 << 2147483000 << "1000" << false;
+    QTest::newRow("below the bottom") << -2147483000 << -2147483000 << "-1000" << false;
+    QTest::newRow("stored meanwhile") << 5 << 2147483600 << "100" << true;
+}
+
+void TestEntradaPecas::stockBeyondColumn()
+{
+    QFETCH(int, listed);
+    QFETCH(int, storedMeanwhile);
+    QFETCH(QString, quant);
+    QFETCH(bool, asked);
+    addPart(QStringLiteral("ANTENA"), listed);
+    open();
+    f->exec(QStringLiteral("update PECAS set QUANT = ?"), {storedMeanwhile});
+    fill(quant, today(), QStringLiteral("10:00"));
+    if (asked)
+        Dialogs::queueAnswer(Dialogs::Answer::Ok);
+    confirm();
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), asked ? 2 : 1);
+    QCOMPARE(shown.constLast().kind, Dialogs::Kind::Plain);
+    QCOMPARE(shown.constLast().text, QStringLiteral("A quantidade digitada em \"Quantidade\" levaria o estoque da "
+                                                    "peça além do limite do banco de dados!"));
+    QCOMPARE(stock(QStringLiteral("ANTENA")), storedMeanwhile);
+    QCOMPARE(logRows(), 0);
+    QCOMPARE(box("Quantidade:")->text(), quant);
+    QCOMPARE(frmEntradaPecas->focusWidget(), box("Quantidade:"));
+}
+
 void TestEntradaPecas::declineAndCancelChangeNothing()
 {
     addPart(QStringLiteral("ANTENA"), 3);
@@ -246,21 +286,27 @@ void TestEntradaPecas::noMatchEntersCurrentPart()
     QCOMPARE(stock(QStringLiteral("ANTENA")), 1);
 }
 
+// Leaving a changed time box with a required place open is an input error
+// for the error window; the focus comes back and Esc abandons the change.
 void TestEntradaPecas::incompleteBoxKeepsFocus()
 {
     addPart(QStringLiteral("ANTENA"), 3);
     open();
     QLineEdit *hora = box("Hora:");
+    const QString now = hora->text();
     typeMasked(hora, QStringLiteral("1"));
     QTest::keyClick(hora, Qt::Key_Tab);
     QCoreApplication::processEvents();
-    const auto shown = Dialogs::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(shown[0].text.startsWith(QStringLiteral("Valor de entrada inválido")));
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QVERIFY(frmErros->isVisible());
+    QCOMPARE(frmErros->message(), QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+    QCOMPARE(frmEntradaPecas->focusWidget(), hora);
+    frmErros->close();
+    frmEntradaPecas->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmEntradaPecas));
     QVERIFY(hora->hasFocus());
-    const QString before = hora->text();
     QTest::keyClick(hora, Qt::Key_Escape);
-    QVERIFY(hora->text() != before);
+    QCOMPARE(hora->text(), now);
     QTest::keyClick(hora, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QVERIFY(Dialogs::takeShown().isEmpty());

@@ -1,5 +1,6 @@
 #include "ostestutil.h"
 #include "pagamentohelpers.h"
+#include "screen.h"
 
 #include "kalveo/db/session.h"
 #include "kalveo/shell/application.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <memory>
@@ -162,19 +164,18 @@ void TestFinalizar::mainRoad()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, u"(MARIA J)-Info. de Pagamento"_s);
     QCOMPARE(shown[0].codOS, int(cod));
-    using pagamento::caixa;
-    QCOMPARE(caixa(frmPagamento, u"Total de Peças"_s, u"Quantidade:"_s)->text(), u"1"_s);
-    QCOMPARE(caixa(frmPagamento, u"Total de Peças"_s, u"Valor a Pagar:"_s)->text(), u"200,00"_s);
-    QCOMPARE(caixa(frmPagamento, u"Total de Serviços"_s, u"Valor a Pagar:"_s)->text(), u"50,00"_s);
-    QCOMPARE(caixa(frmPagamento, valores, u"Valor a Pagar:"_s)->text(), u"250,00"_s);
-    QCOMPARE(caixa(frmPagamento, valores, u"Desconto:"_s)->text(), u"30,50"_s);
-    QCOMPARE(caixa(frmPagamento, valores, u"Saldo Crédito:"_s)->text(), u"20,00"_s);
+    QCOMPARE(screen::field<QLineEdit>(frmPagamento, u"Total de Peças"_s, u"Quantidade:"_s)->text(), u"1"_s);
+    QCOMPARE(screen::field<QLineEdit>(frmPagamento, u"Total de Peças"_s, u"Valor a Pagar:"_s)->text(), u"200,00"_s);
+    QCOMPARE(screen::field<QLineEdit>(frmPagamento, u"Total de Serviços"_s, u"Valor a Pagar:"_s)->text(), u"50,00"_s);
+    QCOMPARE(screen::field<QLineEdit>(frmPagamento, valores, u"Valor a Pagar:"_s)->text(), u"250,00"_s);
+    QCOMPARE(screen::field<QLineEdit>(frmPagamento, valores, u"Desconto:"_s)->text(), u"30,50"_s);
+    QCOMPARE(screen::field<QLineEdit>(frmPagamento, valores, u"Saldo Crédito:"_s)->text(), u"20,00"_s);
     // 250 - 30,50 - 20 of credit.
-    QCOMPARE(caixa(frmPagamento, valores, u"Valor Pago:"_s)->text(), u"199,50"_s);
+    QCOMPARE(screen::field<QLineEdit>(frmPagamento, valores, u"Valor Pago:"_s)->text(), u"199,50"_s);
 
     if (recibo)
-        pagamento::clicar(pagamento::botao(frmPagamento, u"Imprimir Recibo"_s));
-    pagamento::clicar(pagamento::botao(frmPagamento, u"Confirmar"_s));
+        screen::click(frmPagamento, u"Imprimir Recibo"_s);
+    screen::click(frmPagamento, u"Confirmar"_s);
     const QDateTime after = QDateTime::currentDateTime();
     const QList<Dialogs::Shown> boxes = Dialogs::takeShown();
     QCOMPARE(boxes.size(), 1);
@@ -261,25 +262,29 @@ void TestFinalizar::closingKeepsOrderLoaded_data()
     QTest::newRow("fechar a janela") << u"fechar"_s;
 }
 
+// Closing the payment window without confirming, in every way: the order
+// stays open and loaded, nothing is paid and no balance moves.
 void TestFinalizar::closingKeepsOrderLoaded()
 {
     QFETCH(QString, como);
     const qint64 cli = pagamento::cliente(*f, 30);
     const qint64 cod = ordemCarregada(cli, 50);
+    QSignalSpy fechada(frmPagamento, &TfrmPagamento::fechada);
     QTest::keyClicks(ui()->edNF, u"12"_s);
     finalizar();
     paymentShownFor(cod);
-    QLineEdit *pago = pagamento::caixa(frmPagamento, valores, u"Valor Pago:"_s);
-    pagamento::digitar(pago, u"500"_s);
+    QLineEdit *pago = screen::field<QLineEdit>(frmPagamento, valores, u"Valor Pago:"_s);
+    screen::retype(pago, u"500"_s);
 
     if (como == QLatin1String("Cancelar"))
-        pagamento::clicar(pagamento::botao(frmPagamento, como));
+        screen::click(frmPagamento, como);
     else if (como == QLatin1String("Esc"))
         QTest::keyClick(pago, Qt::Key_Escape);
     else
         frmPagamento->close();
 
     QVERIFY(!frmPagamento->isVisible());
+    QCOMPARE(fechada.size(), 1);
     QVERIFY(frmOS->isEnabled());
     QCOMPARE(frmOS->loadedOrderCod(), cod);
     QCOMPARE(ui()->btConfirmar->text(), u"(F11) Confirmar Alteração"_s);
@@ -288,15 +293,16 @@ void TestFinalizar::closingKeepsOrderLoaded()
     QCOMPARE(os("NF", cod).toString(), u"12"_s);
     QCOMPARE(os("ABERTO", cod).toString(), u"S"_s);
     QVERIFY(os("VALORPAGO", cod).isNull());
+    QVERIFY(os("OPERACAO", cod).isNull());
     QCOMPARE(f->scalar(u"select MONETARIO from CLIENTES where COD = ?"_s, {cli}).toDouble(), 30.0);
     QVERIFY(Dialogs::takeShown().isEmpty());
 
     // Finalizing again opens the payment again; the window's reset clears the discount typed there.
     finalizar();
     paymentShownFor(cod);
-    QLineEdit *desconto = pagamento::caixa(frmPagamento, valores, u"Desconto:"_s);
-    pagamento::digitar(desconto, u"10"_s);
-    pagamento::clicar(pagamento::botao(frmPagamento, u"Cancelar"_s));
+    QLineEdit *desconto = screen::field<QLineEdit>(frmPagamento, valores, u"Desconto:"_s);
+    screen::retype(desconto, u"10"_s);
+    screen::click(frmPagamento, u"Cancelar"_s);
     QVERIFY(frmOS->isEnabled());
     QCOMPARE(desconto->text(), u"10"_s);
     Dialogs::queueAnswer(Dialogs::Answer::Yes);
@@ -331,7 +337,7 @@ void TestFinalizar::goneElsewhere()
         finalizar();
         paymentShownFor(cod);
         f->exec(sql, {cod});
-        pagamento::clicar(pagamento::botao(frmPagamento, u"Confirmar"_s));
+        screen::click(frmPagamento, u"Confirmar"_s);
     } else {
         f->exec(sql, {cod});
         finalizar();
@@ -362,7 +368,7 @@ void TestFinalizar::f4FromEveryControl()
     QFETCH(QString, controle);
     const qint64 cod = ordemCarregada(cliente(*f, u"ANA"_s));
     if (controle == QLatin1String("btFinalizar")) {
-        pagamento::clicar(pagamento::botao(frmOS, u"(F4) Finalizar O.S"_s));
+        screen::click(frmOS, u"(F4) Finalizar O.S"_s);
     } else {
         auto *w = frmOS->findChild<QWidget *>(controle);
         QVERIFY(w);
@@ -373,7 +379,7 @@ void TestFinalizar::f4FromEveryControl()
         QTest::keyRelease(w, Qt::Key_F4);
     }
     paymentShownFor(cod);
-    pagamento::clicar(pagamento::botao(frmPagamento, u"Cancelar"_s));
+    screen::click(frmPagamento, u"Cancelar"_s);
 }
 
 KALVEO_TEST_MAIN(TestFinalizar)

@@ -1,6 +1,5 @@
 #include "ostestutil.h"
 
-#include "kalveo/orders/floatedit.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/startup.h"
@@ -133,7 +132,8 @@ void TestOS::mainRoad()
     QCOMPARE(q.value(0).toLongLong(), f->scalar(QStringLiteral("select COD from PRODUTOS")).toLongLong());
     QCOMPARE(q.value(1).toString(), QStringLiteral("SN-12"));
     QCOMPARE(q.value(2).toString(), QStringLiteral("777"));
-    QCOMPARE(QString::fromUtf8(q.value(3).toByteArray()), QStringLiteral("não liga"));
+    // Long texts are stored as Windows-1252, like every other text of the database.
+    QCOMPARE(q.value(3).toByteArray(), QByteArray("n\xE3o liga"));
     QCOMPARE(q.value(4).toDate(), QDate(2023, 4, 5));
     QCOMPARE(q.value(5).toDouble(), 30.5);
     QCOMPARE(q.value(6).toDate(), QDate::currentDate());

@@ -1,5 +1,5 @@
 #include "ostestutil.h"
-#include "pagamentohelpers.h"
+#include "screen.h"
 
 #include "kalveo/shell/application.h"
 #include "common/dialogs.h"
@@ -51,7 +51,7 @@ void TestOSImprimir::imprimir(const QString &acao)
     if (acao == QLatin1String("F10"))
         QTest::keyClick(ui()->edBuscaNomeCli, Qt::Key_F10);
     else
-        pagamento::clicar(pagamento::botao(frmOS, acao));
+        screen::click(frmOS, acao);
 }
 
 void TestOSImprimir::copies_data()

@@ -124,7 +124,7 @@ void TestOSLinhas::addPart()
         QCOMPARE(ui()->gridPecas->model()->index(0, 0).data().toString(), QString::number(lineAfter));
     }
     QCOMPARE(frmOS->totalPecas(), lineAfter * 10.0);
-    QCOMPARE(ui()->edQuantPecas->value(), n);
+    QCOMPARE(ui()->edQuantPecas->text(), QString::number(n));
 }
 
 void TestOSLinhas::removePartGivesStockBack_data()

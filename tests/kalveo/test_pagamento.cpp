@@ -1,8 +1,8 @@
 #include "fixture.h"
 #include "pagamentohelpers.h"
+#include "screen.h"
 
 #include "kalveo/db/session.h"
-#include "kalveo/orders/DecimalEdit.h"
 #include "kalveo/orders/FinalizarOS.h"
 #include "kalveo/orders/Pagamento.h"
 #include "kalveo/shell/application.h"
@@ -35,14 +35,10 @@ private slots:
     void createdAtStartup();
     void textsFitInGivenSize();
     void filledFromOrder();
-    void numberBox_data();
-    void numberBox();
     void payment_data();
     void payment();
     void proposalIgnoresCancelledDiscount_data();
     void proposalIgnoresCancelledDiscount();
-    void closingLeavesOrderOpen_data();
-    void closingLeavesOrderOpen();
     void closedOrderMovesNothing_data();
     void closedOrderMovesNothing();
     void balanceMovedElsewhereIsKept();
@@ -53,8 +49,11 @@ private slots:
     void choicesKeepState();
 
 private:
-    QLineEdit *box(const QString &rotulo) { return caixa(frmPagamento, valores, rotulo); }
-    void click(const QString &texto) { clicar(botao(frmPagamento, texto)); }
+    QLineEdit *box(const QString &rotulo, const QString &grupo = valores)
+    {
+        return screen::field<QLineEdit>(frmPagamento, grupo, rotulo);
+    }
+    void click(const QString &texto) { screen::click(frmPagamento, texto); }
     QVariant os(const char *coluna, int cod)
     {
         return f->scalar(QStringLiteral("select %1 from OS where COD = ?").arg(QLatin1String(coluna)), {cod});
@@ -107,9 +106,9 @@ void TestPagamento::createdAtStartup()
     QVERIFY(frmPagamento);
     QVERIFY(!frmPagamento->isVisible());
     QCOMPARE(frmPagamento->windowTitle(), QStringLiteral("Informações de Pagamento"));
-    QVERIFY(botao(frmPagamento, QStringLiteral("À Vista"))->isChecked());
-    QVERIFY(botao(frmPagamento, QStringLiteral("Dinheiro"))->isChecked());
-    QVERIFY(!botao(frmPagamento, QStringLiteral("Imprimir Recibo"))->isChecked());
+    QVERIFY(screen::button(frmPagamento, QStringLiteral("À Vista"))->isChecked());
+    QVERIFY(screen::button(frmPagamento, QStringLiteral("Dinheiro"))->isChecked());
+    QVERIFY(!screen::button(frmPagamento, QStringLiteral("Imprimir Recibo"))->isChecked());
     destroyKalveoWindows();
     QVERIFY(!frmPagamento);
 }
@@ -155,14 +154,14 @@ void TestPagamento::filledFromOrder()
     QVERIFY(frmPagamento->isVisible());
     QCOMPARE(frmPagamento->windowTitle(), QStringLiteral("(ABCDEFG)-Info. de Pagamento"));
     const QString cliGroup = QStringLiteral("Detalhes do Cliente");
-    QCOMPARE(caixa(frmPagamento, cliGroup, QStringLiteral("Cód. Cliente:"))->text(), QString::number(cli));
-    QCOMPARE(caixa(frmPagamento, cliGroup, QStringLiteral("Fone:"))->text(), QStringLiteral("3333-4444"));
-    QCOMPARE(caixa(frmPagamento, cliGroup, QStringLiteral("Cliente:"))->text(), QStringLiteral("ABCDEFGHIJ"));
+    QCOMPARE(box(QStringLiteral("Cód. Cliente:"), cliGroup)->text(), QString::number(cli));
+    QCOMPARE(box(QStringLiteral("Fone:"), cliGroup)->text(), QStringLiteral("3333-4444"));
+    QCOMPARE(box(QStringLiteral("Cliente:"), cliGroup)->text(), QStringLiteral("ABCDEFGHIJ"));
     const QString pecas = QStringLiteral("Total de Peças"), servicos = QStringLiteral("Total de Serviços");
-    QCOMPARE(caixa(frmPagamento, pecas, QStringLiteral("Quantidade:"))->text(), QStringLiteral("2"));
-    QCOMPARE(caixa(frmPagamento, pecas, QStringLiteral("Valor a Pagar:"))->text(), QStringLiteral("60,00"));
-    QCOMPARE(caixa(frmPagamento, servicos, QStringLiteral("Quantidade:"))->text(), QStringLiteral("1"));
-    QCOMPARE(caixa(frmPagamento, servicos, QStringLiteral("Valor a Pagar:"))->text(), QStringLiteral("40,00"));
+    QCOMPARE(box(QStringLiteral("Quantidade:"), pecas)->text(), QStringLiteral("2"));
+    QCOMPARE(box(QStringLiteral("Valor a Pagar:"), pecas)->text(), QStringLiteral("60,00"));
+    QCOMPARE(box(QStringLiteral("Quantidade:"), servicos)->text(), QStringLiteral("1"));
+    QCOMPARE(box(QStringLiteral("Valor a Pagar:"), servicos)->text(), QStringLiteral("40,00"));
     QCOMPARE(box(QStringLiteral("Quantidade:"))->text(), QStringLiteral("0"));
     QCOMPARE(box(QStringLiteral("Valor a Pagar:"))->text(), QStringLiteral("100,00"));
     QCOMPARE(box(QStringLiteral("Saldo Crédito:"))->text(), QStringLiteral("1234,50"));
@@ -187,35 +186,6 @@ void TestPagamento::filledFromOrder()
     QVERIFY(!frmPagamento->pagar(cod + 100));
     QVERIFY(!frmPagamento->isVisible());
     QVERIFY(TfrmPagamento::takeShown().isEmpty());
-}
-
-void TestPagamento::numberBox_data()
-{
-    QTest::addColumn<QString>("digitado");
-    QTest::addColumn<QString>("mostrado");
-    QTest::addColumn<QString>("pago");
-    // Balance 0, total 100: the paid amount follows the discount typed.
-    QTest::newRow("virgula") << u"12,5"_s << u"12,5"_s << u"87,50"_s;
-    QTest::newRow("ponto vira virgula") << u"12.5"_s << u"12,5"_s << u"87,50"_s;
-    QTest::newRow("letras recusadas") << u"1a2b"_s << u"12"_s << u"88,00"_s;
-    QTest::newRow("duas casas") << u"1,239"_s << u"1,23"_s << u"98,77"_s;
-    QTest::newRow("so sinal") << u"-"_s << u"-"_s << u"100,00"_s;
-    QTest::newRow("negativo") << u"-5"_s << u"-5"_s << u"105,00"_s;
-}
-
-void TestPagamento::numberBox()
-{
-    QVERIFY(frmPagamento->pagar(ordem(*f, cliente(*f, 0), 60, 40)));
-    digitar(box(QStringLiteral("Desconto:")), QString());
-    QFETCH(QString, digitado);
-    QTest::keyClicks(box(QStringLiteral("Desconto:")), digitado);
-    QTEST(box(QStringLiteral("Desconto:"))->text(), "mostrado");
-    QTEST(box(QStringLiteral("Valor Pago:"))->text(), "pago");
-    // A text the program sets is read as a number, thousands points ignored.
-    auto *pago = qobject_cast<DecimalEdit *>(box(QStringLiteral("Valor Pago:")));
-    pago->setValueText(QStringLiteral("1.234,5"));
-    QCOMPARE(pago->text(), QStringLiteral("1234,50"));
-    QCOMPARE(pago->value(), 1234.5);
 }
 
 void TestPagamento::payment_data()
@@ -278,8 +248,9 @@ void TestPagamento::payment()
     QCOMPARE(box(QStringLiteral("Valor Pago:"))->text(), proposto);
     for (const QString &step : digitado) {
         const QStringList parts = step.split(QLatin1Char('='));
-        digitar(box(parts[0] == QLatin1String("pago") ? QStringLiteral("Valor Pago:") : QStringLiteral("Desconto:")),
-                parts[1]);
+        screen::retype(
+            box(parts[0] == QLatin1String("pago") ? QStringLiteral("Valor Pago:") : QStringLiteral("Desconto:")),
+            parts[1]);
     }
     confirmar();
 
@@ -317,45 +288,12 @@ void TestPagamento::proposalIgnoresCancelledDiscount()
     QFETCH(double, desconto);
     const int cli = cliente(*f, 150);
     QVERIFY(frmPagamento->pagar(ordem(*f, cli, 60, 40)));
-    digitar(box(QStringLiteral("Desconto:")), QStringLiteral("10"));
+    screen::retype(box(QStringLiteral("Desconto:")), QStringLiteral("10"));
     click(QStringLiteral("Cancelar"));
 
     QVERIFY(frmPagamento->pagar(ordem(*f, cli, 60, 40, desconto)));
     QTEST(box(QStringLiteral("Valor Pago:"))->text(), "proposto");
     QCOMPARE(box(QStringLiteral("Desconto:"))->text(), QString::number(desconto, 'f', 2).replace(u'.', u','));
-}
-
-void TestPagamento::closingLeavesOrderOpen_data()
-{
-    QTest::addColumn<QString>("como");
-    QTest::newRow("Cancelar") << u"Cancelar"_s;
-    QTest::newRow("Esc") << u"Esc"_s;
-    QTest::newRow("fechar a janela") << u"fechar"_s;
-}
-
-void TestPagamento::closingLeavesOrderOpen()
-{
-    QFETCH(QString, como);
-    const int cli = cliente(*f, 30);
-    const int cod = ordem(*f, cli, 60, 40);
-    QSignalSpy fechada(frmPagamento, &TfrmPagamento::fechada);
-    QVERIFY(frmPagamento->pagar(cod));
-    digitar(box(QStringLiteral("Valor Pago:")), QStringLiteral("500"));
-
-    if (como == QLatin1String("Cancelar"))
-        click(como);
-    else if (como == QLatin1String("Esc"))
-        QTest::keyClick(box(QStringLiteral("Valor Pago:")), Qt::Key_Escape);
-    else
-        frmPagamento->close();
-
-    QVERIFY(!frmPagamento->isVisible());
-    QCOMPARE(fechada.size(), 1);
-    QCOMPARE(os("ABERTO", cod).toString(), QStringLiteral("S"));
-    QVERIFY(os("VALORPAGO", cod).isNull());
-    QVERIFY(os("OPERACAO", cod).isNull());
-    QCOMPARE(saldo(cli), 30.0);
-    QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
 void TestPagamento::closedOrderMovesNothing_data()
@@ -373,7 +311,7 @@ void TestPagamento::closedOrderMovesNothing()
     const DadosPagamento dados = *lerDadosPagamento(cod);
     QVERIFY(frmPagamento->pagar(cod));
     if (aqui) {
-        digitar(box(QStringLiteral("Valor Pago:")), QStringLiteral("120"));
+        screen::retype(box(QStringLiteral("Valor Pago:")), QStringLiteral("120"));
         confirmar();
         QVERIFY(!frmPagamento->pagar(cod));
         // A stale fill, as a list read before the closing would give.
@@ -384,7 +322,7 @@ void TestPagamento::closedOrderMovesNothing()
     const double valorPago = os("VALORPAGO", cod).toDouble();
     const double saldoAntes = saldo(cli);
     QSignalSpy confirmado(frmPagamento, &TfrmPagamento::pagamentoConfirmado);
-    digitar(box(QStringLiteral("Valor Pago:")), QStringLiteral("300"));
+    screen::retype(box(QStringLiteral("Valor Pago:")), QStringLiteral("300"));
     click(QStringLiteral("Confirmar"));
 
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
@@ -482,9 +420,9 @@ void TestPagamento::choicesKeepState()
     click(QStringLiteral("Imprimir Recibo"));
     confirmar();
     QVERIFY(frmPagamento->pagar(segunda));
-    QVERIFY(botao(frmPagamento, tipo)->isChecked());
-    QVERIFY(botao(frmPagamento, forma)->isChecked());
-    QVERIFY(botao(frmPagamento, QStringLiteral("Imprimir Recibo"))->isChecked());
+    QVERIFY(screen::button(frmPagamento, tipo)->isChecked());
+    QVERIFY(screen::button(frmPagamento, forma)->isChecked());
+    QVERIFY(screen::button(frmPagamento, QStringLiteral("Imprimir Recibo"))->isChecked());
     confirmar();
 
     for (int cod : {primeira, segunda}) {

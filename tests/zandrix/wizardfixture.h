@@ -1,6 +1,6 @@
 #pragma once
 
-#include "httpserver.h"
+#include "support/httpserver.h"
 #include "support/files.h"
 
 #include "Principal.h"

@@ -51,12 +51,26 @@ void TestHttpServer::setEndlessFile(const QString &path)
     m_endless.insert(path);
 }
 
+void TestHttpServer::setPostReply(const QString &path, int status, const QByteArray &body)
+{
+    forget(path);
+    m_posts.insert(path, {status, body});
+}
+
+void TestHttpServer::setSilent(const QString &path)
+{
+    forget(path);
+    m_silent.insert(path);
+}
+
 void TestHttpServer::forget(const QString &path)
 {
     m_files.remove(path);
     m_slow.remove(path);
     m_disk.remove(path);
     m_endless.remove(path);
+    m_posts.remove(path);
+    m_silent.remove(path);
 }
 
 void TestHttpServer::clear()
@@ -65,7 +79,10 @@ void TestHttpServer::clear()
     m_slow.clear();
     m_disk.clear();
     m_endless.clear();
+    m_posts.clear();
+    m_silent.clear();
     m_requests.clear();
+    m_last = {};
     m_slowDropped = false;
 }
 
@@ -84,11 +101,36 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
     const qsizetype end = request.indexOf("\r\n\r\n");
     if (end < 0 || socket->property("answered").toBool())
         return;
+    Request r;
+    const QList<QByteArray> lines = request.left(end).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines.at(i).indexOf(':');
+        if (colon > 0)
+            r.headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+    }
+    // A body is answered once it is all here.
+    r.body = request.mid(end + 4);
+    if (r.body.size() < r.headers.value("content-length").toLongLong())
+        return;
     socket->setProperty("answered", true);
     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
     const QString path =
         first.size() >= 2 ? QString::fromLatin1(QByteArray::fromPercentEncoding(first.at(1))) : QString();
+    r.method = first.value(0);
+    m_last = r;
     m_requests.append(path);
+
+    if (m_silent.contains(path))
+        return;
+    if (r.method == "POST" && m_posts.contains(path)) {
+        const auto &[status, body] = m_posts.value(path);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                      " Status\r\nContent-Type: text/xml\r\n"
+                      "Content-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        return;
+    }
 
     if (m_slow.contains(path)) {
         sendSlow(socket, m_slow.value(path));

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 
@@ -10,10 +11,11 @@
 class QTcpServer;
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for the updater's downloads: serves
-// bytes by path, answers 404 for anything else, can drip one path slowly,
-// stream a file from disk or send a body that never ends. Its own memory stays
-// small whatever it sends.
+// A small HTTP/1.1 server on 127.0.0.1 for the tests' downloads and posts:
+// serves bytes by path, answers 404 for anything else, can drip one path
+// slowly, stream a file from disk, send a body that never ends, answer a POST
+// with a status and body of the test's choice, or never answer at all. Its
+// own memory stays small whatever it sends.
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -29,7 +31,19 @@ public:
     void setDiskFile(const QString &path, const QString &file);
     // A body without a length that goes on until the client leaves.
     void setEndlessFile(const QString &path);
+    // A POST to `path` is answered with `status` and `body`.
+    void setPostReply(const QString &path, int status, const QByteArray &body);
+    // A request for `path` is read and never answered.
+    void setSilent(const QString &path);
     void clear();
+
+    // The last request in full: method, headers (names in lower case) and body.
+    struct Request {
+        QByteArray method;
+        QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
+    };
+    Request lastRequest() const { return m_last; }
 
     // Paths requested, in order.
     QStringList requests() const { return m_requests; }
@@ -54,6 +68,9 @@ private:
     QHash<QString, Slow> m_slow;
     QHash<QString, QString> m_disk;
     QSet<QString> m_endless;
+    QHash<QString, QPair<int, QByteArray>> m_posts;
+    QSet<QString> m_silent;
+    Request m_last;
     QStringList m_requests;
     bool m_slowDropped = false;
 };
