@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -47,38 +48,65 @@ bool needsShaping(char16_t c, char16_t next)
            (c == u'f' && (next == u'f' || next == u'i' || next == u'l'));
 }
 
-// Draws a Latin-1 text from its baseline at `origin` as its glyphs, placed by
-// the layout's own measures: the device shapes nothing again. False, having
-// drawn nothing, when the text needs shaping.
-bool drawGlyphs(QPainter &painter, Glyphs &g, const Metrics &m, const QPointF &origin, const QString &text,
-                double dotsPerMm)
+// The texts of a page that can be drawn as their glyphs, gathered per font
+// and drawn as one run each: placed by the layout's own measures, they are not
+// shaped again, and a device such as a PDF writer sets its font and state once
+// per font instead of once per text.
+class TextRuns
 {
-    const qsizetype n = text.size();
-    QList<quint32> indexes(n);
-    QList<QPointF> positions(n);
-    double x = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        const char16_t next = i + 1 < n ? text.at(i + 1).unicode() : 0;
-        if (c > 0xff || next > 0xff || needsShaping(c, next))
-            return false;
-        if (!g.known[c]) {
-            g.index[c] = g.raw.glyphIndexesForString(QString(QChar(c))).value(0);
-            g.known[c] = true;
+public:
+    explicit TextRuns(double dotsPerMm) : m_dotsPerMm(dotsPerMm) {}
+
+    // Adds a text from its baseline at `origin` (device units); false, adding
+    // nothing, when the text needs shaping.
+    bool add(Glyphs &g, const Metrics &m, const QPointF &origin, const QString &text)
+    {
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            const char16_t next = i + 1 < n ? text.at(i + 1).unicode() : 0;
+            if (c > 0xff || next > 0xff || needsShaping(c, next))
+                return false;
+            if (!g.known[c]) {
+                g.index[c] = g.raw.glyphIndexesForString(QString(QChar(c))).value(0);
+                g.known[c] = true;
+            }
+            if (g.index[c] == 0)
+                return false;
         }
-        if (g.index[c] == 0)
-            return false;
-        indexes[i] = g.index[c];
-        positions[i] = QPointF(x * dotsPerMm, 0);
-        x += m.advance(c) + (next ? m.kerning(c, next) : 0);
+        auto found = std::find_if(m_runs.begin(), m_runs.end(), [&](const Run &r) { return r.glyphs == &g; });
+        Run &run = found != m_runs.end() ? *found : m_runs.emplace_back(Run{&g, {}, {}});
+        double x = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            const char16_t next = i + 1 < n ? text.at(i + 1).unicode() : 0;
+            run.indexes.append(g.index[c]);
+            run.positions.append(QPointF(origin.x() + x * m_dotsPerMm, origin.y()));
+            x += m.advance(c) + (next ? m.kerning(c, next) : 0);
+        }
+        return true;
     }
-    QGlyphRun run;
-    run.setRawFont(g.raw);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter.drawGlyphRun(origin, run);
-    return true;
-}
+
+    void draw(QPainter &painter) const
+    {
+        for (const Run &r : m_runs) {
+            QGlyphRun run;
+            run.setRawFont(r.glyphs->raw);
+            run.setGlyphIndexes(r.indexes);
+            run.setPositions(r.positions);
+            painter.drawGlyphRun(QPointF(), run);
+        }
+    }
+
+private:
+    struct Run {
+        const Glyphs *glyphs;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    double m_dotsPerMm;
+    std::vector<Run> m_runs; // in the order the fonts first appear
+};
 
 // Pens and fonts are set only when they change: a page of a list holds
 // hundreds of items in the same few.
@@ -133,6 +161,7 @@ void drawPage(QPainter &painter, const Page &page)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.setBrush(Qt::NoBrush);
     Pens pens(painter, dotsPerMm);
+    TextRuns runs(dotsPerMm);
     for (const Placed &item : page.items) {
         const QRectF r = dev(item.mm);
         switch (item.kind) {
@@ -145,7 +174,7 @@ void drawPage(QPainter &painter, const Page &page)
             const double spare = item.mm.width() - item.textWidth;
             const double shift = item.align & Qt::AlignRight ? spare : item.align & Qt::AlignHCenter ? spare / 2 : 0;
             const QPointF origin((item.mm.left() + shift) * dotsPerMm, (item.mm.top() + item.ascent) * dotsPerMm);
-            if (!drawGlyphs(painter, pens.glyphs(), pens.metrics(), origin, item.text, dotsPerMm))
+            if (!runs.add(pens.glyphs(), pens.metrics(), origin, item.text))
                 painter.drawText(origin, item.text);
             break;
         }
@@ -170,6 +199,7 @@ void drawPage(QPainter &painter, const Page &page)
             break;
         }
     }
+    runs.draw(painter);
     painter.restore();
 }
 
