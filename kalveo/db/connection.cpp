@@ -20,8 +20,8 @@ std::unique_ptr<QSettings> openKalveoSettings()
         {settingkey::name, QStringLiteral("kalveo")},
         {settingkey::user, QStringLiteral("tavrin")},
         {settingkey::password, QStringLiteral("70938")},
-        {settingkey::readTimeout, 120},
-        {settingkey::writeTimeout, 120},
+        {settingkey::readTimeout, 30},
+        {settingkey::writeTimeout, 30},
         {settingkey::supportChat, QStringLiteral("suporte@tavrin.com.br")},
         {settingkey::supportSite, QStringLiteral("www.tavrin.com.br")},
     };
