@@ -6,12 +6,17 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 // Printed layouts in the manner of a banded report designer: items placed in
 // millimetres in bands; a header band on top of every page, one detail band per
-// row broken across pages, a footer band at the bottom of every page. layout()
-// turns a Report into pages of placed items, which reportpaint.h draws the same
-// way on the screen, on paper and into PDF and PNG files.
+// row broken across pages, a footer band at the bottom of every page. A Report
+// is laid out a page at a time (Paged), so that a list of any length is drawn
+// on the screen, on paper and into PDF and PNG files with the memory of one
+// page; reportpaint.h draws the pages the same way on every device.
 namespace report {
 
 // A font as a layout names it ("Verdana", "Arial", "Times New Roman").
@@ -27,11 +32,12 @@ struct Font {
 QFont fontFor(const Font &f);
 
 enum class Kind {
-    Text,       // one line
-    Memo,       // a box of lines; lines that do not fit are left out
-    Frame,      // a rectangle's outline
-    DoubleLine, // two thin parallel horizontal lines
-    Picture,    // an image stretched to its box
+    Text,         // one line
+    Memo,         // a box of lines; lines that do not fit are left out
+    Frame,        // a rectangle's outline
+    DoubleLine,   // two thin parallel horizontal lines
+    Picture,      // an image stretched to its box
+    VerticalLine, // a rule from the box's top to its bottom, at its left edge
 };
 
 // One item of a band, in millimetres from the band's top left corner.
@@ -62,19 +68,47 @@ struct Band {
     Item &frame(const QRectF &box);
     // Across `width` at `top`; the second line lies just below.
     Item &doubleLine(double left, double top, double width);
+    // Down `height` from (left, top).
+    Item &verticalLine(double left, double top, double height);
     Item &picture(const QString &name, const QRectF &box, const QImage &image);
 };
 
 // A page layout of the given paper with the same margin on all four sides.
 QPageLayout paper(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, double marginMm);
 
+// Detail rows made only when their page is laid out, for lists too long to
+// hold as bands: `band` gives the band of row i (0 to count - 1).
+struct Rows {
+    qsizetype count = 0;
+    std::function<Band(qsizetype row)> band;
+    // How tall row i is, asked for every row to find the page breaks; when
+    // empty, the height of the row's band.
+    std::function<double(qsizetype row)> height;
+};
+
+// The rows of a list as a spreadsheet takes them: a caption per column, then
+// the cells of each row, already written as the spreadsheet should read them.
+struct Sheet {
+    QStringList captions;
+    qsizetype count = 0;
+    std::function<QStringList(qsizetype row)> cells;
+
+    bool hasRows() const { return count > 0 && cells; }
+};
+
 struct Report {
     QString title;
     // Paper, orientation and margins, in millimetres.
     QPageLayout page = paper(QPageSize::A4, QPageLayout::Portrait, 0);
     Band header;
+    // The detail rows: `details` for a few rows held as bands, or `rows` (used
+    // when it has a band function) for a list of any length.
     QList<Band> details;
+    Rows rows;
     Band footer;
+    // The list as CSV, offered by the preview when it has rows (ColumnTable
+    // fills it).
+    Sheet sheet;
 };
 
 // An item as it lands on a page: in millimetres from the paper's top left
@@ -87,6 +121,10 @@ struct Placed {
     QFont font;
     QImage picture;
     Qt::Alignment align = Qt::AlignLeft;
+    // Texts: the width of the text itself and the distance from the top of its
+    // line to its baseline, as the layout measured them.
+    double textWidth = 0;
+    double ascent = 0;
 };
 
 struct Page {
@@ -97,12 +135,43 @@ struct Page {
     const Placed *find(const QString &name) const;
 };
 
+// Every page of a report, laid out and held: for the few pages of a form, and
+// for tests.
 struct Document {
     QString title;
     QPageLayout page;
     QList<Page> pages;
     // The paper in millimetres, turned as the orientation says.
     QSizeF paperMm() const;
+};
+
+// A report laid out one page at a time. The page breaks are found from the
+// rows' heights alone; a page's items are placed when the page is asked for and
+// not kept, so that memory does not grow with the number of pages. Copies share
+// the report; the rows' source is read again for every page asked for.
+class Paged
+{
+public:
+    explicit Paged(Report report);
+    // Pages laid out already: a Document is drawn wherever a Paged is.
+    Paged(Document doc);
+
+    const QString &title() const;
+    const QPageLayout &pageLayout() const;
+    // The paper in millimetres, turned as the orientation says.
+    QSizeF paperMm() const;
+    int pageCount() const;
+    // Page `index` (0-based), placed now.
+    Page page(int index) const;
+    // The list as CSV, when the report has one.
+    const Sheet &sheet() const;
+    // Every page, held: for tests and small reports.
+    Document document() const;
+
+    struct Source;
+
+private:
+    std::shared_ptr<const Source> m_source;
 };
 
 Document layout(const Report &report);

@@ -16,19 +16,26 @@ namespace report {
 // painter's origin is the paper's top left corner.
 void drawPage(QPainter &painter, const Page &page);
 
+// `page` as a picture of the whole paper at `dpi`, white background.
+QImage paperImage(const Page &page, const QSizeF &paperMm, int dpi);
 // Page `index` as a picture of the whole paper at `dpi`, white background.
-QImage renderPage(const Document &doc, int index, int dpi);
+QImage renderPage(const Paged &doc, int index, int dpi);
 
+// The document's paper and orientation with no margins: pages are placed from
+// the paper's corner.
+QPageLayout fullPaper(const Paged &doc);
 // The paper, orientation and zero margins of the document, set before printing.
-void preparePrinter(QPrinter &printer, const Document &doc);
-// Every page on `printer` (prepared); false when it could not be started.
-bool print(const Document &doc, QPrinter &printer);
+void preparePrinter(QPrinter &printer, const Paged &doc);
 
-// All pages into one PDF file; false when the file cannot be written.
-bool writePdf(const Document &doc, const QString &path);
-
+// The whole report at once, a page at a time (reportoutput.h for the same in
+// steps): on `printer` (prepared; the pages of its page range when one is
+// chosen), false when it could not be started.
+bool print(const Paged &doc, QPrinter &printer);
+// All pages into one PDF file; false, with no file left, when it cannot be written.
+bool writePdf(const Paged &doc, const QString &path);
 // One PNG file per page: `path` itself for a single page, else "name-1.png",
-// "name-2.png"... beside it. Returns the files written; empty on failure.
-QStringList writePng(const Document &doc, const QString &path, int dpi = 150);
+// "name-2.png"... beside it. Returns the files written; empty, with none left,
+// on failure.
+QStringList writePng(const Paged &doc, const QString &path, int dpi = 150);
 
 } // namespace report

@@ -13,7 +13,8 @@ inline constexpr QLatin1StringView port{"database/port"};
 inline constexpr QLatin1StringView name{"database/name"};
 inline constexpr QLatin1StringView user{"database/user"};
 inline constexpr QLatin1StringView password{"database/password"};
-// Seconds a statement may wait for the server before it counts as unreachable.
+// Seconds a statement may wait for the server; then the link counts as
+// dropped, and the server as unreachable when a new connect fails too.
 inline constexpr QLatin1StringView readTimeout{"database/read_timeout"};
 inline constexpr QLatin1StringView writeTimeout{"database/write_timeout"};
 inline constexpr QLatin1StringView supportChat{"support/chat"};
@@ -32,8 +33,8 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
-    int readTimeout = 120;
-    int writeTimeout = 120;
+    int readTimeout = 30;
+    int writeTimeout = 30;
 };
 
 ConnectionSettings connectionSettings(const QSettings &settings, const QString &server);

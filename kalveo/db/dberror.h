@@ -11,15 +11,19 @@ namespace db {
 class DbError : public std::runtime_error
 {
 public:
-    DbError(int code, const QString &text);
+    // `reopened`: the server dropped the connection and it was opened again,
+    // so the server is reachable although the code says the link was lost.
+    DbError(int code, const QString &text, bool reopened = false);
     explicit DbError(const QSqlError &e);
     int code() const { return m_code; }
     QString text() const { return m_text; }
     bool serverUnreachable() const;
+    bool connectionReopened() const { return m_reopened; }
 
 private:
     int m_code;
     QString m_text;
+    bool m_reopened = false;
 };
 
 } // namespace db

@@ -1,9 +1,11 @@
 #include "query.h"
 
 #include "kalveo/db/fields.h"
+#include "kalveo/db/link.h"
 #include "kalveo/db/session.h"
 #include "common/mysqlerrors.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,6 +36,19 @@ QHash<QString, int> &transactionDepth()
 {
     static QHash<QString, int> depth;
     return depth;
+}
+
+// Connections reopened while a transaction was open: the server rolled it
+// back, and until its guard ends nothing may run outside it unnoticed.
+QSet<QString> &brokenTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+bool inTransaction(const QSqlDatabase &database)
+{
+    return transactionDepth().value(database.connectionName()) > 0;
 }
 
 // TABLE.COLUMN (upper case) -> width in characters.
@@ -70,7 +85,9 @@ void bindAll(QSqlQuery &q, const Params &params)
 }
 } // namespace
 
-DbError::DbError(int code, const QString &text) : std::runtime_error(text.toStdString()), m_code(code), m_text(text) {}
+DbError::DbError(int code, const QString &text, bool reopened)
+    : std::runtime_error(text.toStdString()), m_code(code), m_text(text), m_reopened(reopened)
+{}
 
 namespace {
 // The driver reads the server's messages as Latin-1, but the connection speaks
@@ -94,7 +111,7 @@ DbError::DbError(const QSqlError &e)
 
 bool DbError::serverUnreachable() const
 {
-    return common::isServerUnreachable(m_code);
+    return common::isServerUnreachable(m_code) && !m_reopened;
 }
 
 void setUnreachableHandler(std::function<void(const DbError &)> handler)
@@ -107,8 +124,26 @@ void clearUnreachable(const QSqlDatabase &database)
     unreachableConnections().remove(database.connectionName());
 }
 
-void raise(const QSqlError &e, const QSqlDatabase &database)
+namespace {
+[[noreturn]] void raiseStep(const QSqlError &e, const QSqlDatabase &given, link::Step step)
 {
+    // Errors without their connection come from the program's one connection.
+    const QSqlDatabase database = given.isValid() ? given : Session::instance().db();
+    if (link::lost(e) && database.isValid() && !unreachableConnections().contains(database.connectionName())) {
+        // Dropped by a server that may well be there again: open it anew, so
+        // that the next action works; only a server that cannot be reached
+        // ends the program.
+        QSqlError failure;
+        if (!link::reopen(database, failure))
+            raiseStep(failure, database, step);
+        if (inTransaction(database)) {
+            brokenTransactions().insert(database.connectionName());
+            if (step != link::Step::Commit)
+                step = link::Step::InTransaction;
+        }
+        const DbError dropped(e);
+        throw DbError(dropped.code(), link::explain(step) + QStringLiteral("\n\n") + dropped.text(), true);
+    }
     DbError error(e);
     if (error.serverUnreachable()) {
         if (!database.connectionName().isEmpty())
@@ -119,12 +154,28 @@ void raise(const QSqlError &e, const QSqlDatabase &database)
     throw error;
 }
 
-namespace {
-// A query on an open connection; a server known unreachable fails at once.
-QSqlQuery newQuery(const QSqlDatabase &database)
+// The link is opened again, or the server's unreachability is raised.
+void reopenOrRaise(const QSqlDatabase &database)
+{
+    QSqlError failure;
+    if (!link::reopen(database, failure))
+        raiseStep(failure, database, link::Step::Read);
+}
+
+// A server known unreachable, or a transaction the server undid when it
+// dropped the link, fails at once.
+void refuseDeadLink(const QSqlDatabase &database)
 {
     if (unreachableConnections().contains(database.connectionName()))
         throw DbError(common::CR_SERVER_LOST, QStringLiteral("Lost connection to server"));
+    if (inTransaction(database) && brokenTransactions().contains(database.connectionName()))
+        throw DbError(common::CR_SERVER_LOST, link::explain(link::Step::InTransaction), true);
+}
+
+// A query on an open connection.
+QSqlQuery newQuery(const QSqlDatabase &database)
+{
+    refuseDeadLink(database);
     if (!database.isOpen()) {
         QSqlDatabase d = database;
         if (!d.open())
@@ -133,18 +184,49 @@ QSqlQuery newQuery(const QSqlDatabase &database)
     return QSqlQuery(database);
 }
 
+// Runs one statement; `run` sets `ran` once the statement may have reached the
+// server's execution. On a dropped link, a statement that never ran (its
+// prepare failed) or a read runs once more on the link opened again; a change
+// that ran may have reached the server and is never repeated, and inside a
+// transaction the server has undone everything before it.
+template <typename Run> QSqlQuery onLink(const QSqlDatabase &database, bool read, Run run)
+{
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q = newQuery(database);
+        bool ran = false;
+        QElapsedTimer waited;
+        waited.start();
+        if (run(q, ran))
+            return q;
+        const QSqlError failure = q.lastError();
+        q = QSqlQuery(); // let go of the dropped link's statement before it closes
+        const bool again = attempt == 0 && link::lost(failure) && !inTransaction(database) && (!ran || read) &&
+                           !link::waitedOut(database, waited.elapsed());
+        if (again) {
+            reopenOrRaise(database);
+            continue;
+        }
+        raiseStep(failure, database, ran && !read ? link::Step::Change : link::Step::Read);
+    }
+}
+
 QSqlQuery prepared(const QSqlDatabase &database, const QString &sql, const Params &params, bool forwardOnly)
 {
-    QSqlQuery q = newQuery(database);
-    q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql))
-        raise(q.lastError(), database);
-    bindAll(q, params);
-    if (!q.exec())
-        raise(q.lastError(), database);
-    return q;
+    return onLink(database, link::readsOnly(sql), [&](QSqlQuery &q, bool &ran) {
+        q.setForwardOnly(forwardOnly);
+        if (!q.prepare(sql))
+            return false;
+        bindAll(q, params);
+        ran = true;
+        return q.exec();
+    });
 }
 } // namespace
+
+void raise(const QSqlError &e, const QSqlDatabase &database)
+{
+    raiseStep(e, database, link::Step::Read);
+}
 
 QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &params)
 {
@@ -153,10 +235,10 @@ QSqlQuery exec(const QSqlDatabase &database, const QString &sql, const Params &p
 
 QSqlQuery execText(const QSqlDatabase &database, const QString &sql)
 {
-    QSqlQuery q = newQuery(database);
-    if (!q.exec(sql))
-        raise(q.lastError(), database);
-    return q;
+    return onLink(database, link::readsOnly(sql), [&](QSqlQuery &q, bool &ran) {
+        ran = true;
+        return q.exec(sql);
+    });
 }
 
 QSqlQuery execText(const QString &sql)
@@ -292,16 +374,24 @@ QString fit(const QString &text, int width)
 
 Transaction::Transaction(QSqlDatabase database) : m_db(std::move(database))
 {
-    int &depth = transactionDepth()[m_db.connectionName()];
+    const int depth = transactionDepth().value(m_db.connectionName());
     if (depth == 0) {
+        refuseDeadLink(m_db);
         if (!m_db.isOpen() && !m_db.open())
             raise(m_db.lastError(), m_db);
-        if (!m_db.transaction())
-            raise(m_db.lastError(), m_db);
+        if (!m_db.transaction()) {
+            // Nothing has begun yet: on a dropped link it begins on the reopened one.
+            if (!link::lost(m_db.lastError()))
+                raise(m_db.lastError(), m_db);
+            reopenOrRaise(m_db);
+            if (!m_db.transaction())
+                raise(m_db.lastError(), m_db);
+        }
     } else {
         exec(m_db, QStringLiteral("SAVEPOINT kalveo_sp%1").arg(depth));
     }
-    m_level = depth++;
+    m_level = depth;
+    transactionDepth()[m_db.connectionName()] = depth + 1;
     m_open = true;
 }
 
@@ -311,7 +401,14 @@ Transaction::~Transaction()
 {
     if (!m_open)
         return;
-    --transactionDepth()[m_db.connectionName()];
+    const QString name = m_db.connectionName();
+    --transactionDepth()[name];
+    if (brokenTransactions().contains(name)) {
+        // The server rolled it back when the link dropped; the reopened link has nothing to undo.
+        if (m_level == 0)
+            brokenTransactions().remove(name);
+        return;
+    }
     try {
         if (m_level == 0)
             m_db.rollback();
@@ -326,9 +423,10 @@ void Transaction::commit()
 {
     if (!m_open)
         throw std::logic_error("transação já encerrada");
+    refuseDeadLink(m_db);
     if (m_level == 0) {
         if (!m_db.commit())
-            raise(m_db.lastError(), m_db);
+            raiseStep(m_db.lastError(), m_db, link::Step::Commit);
     } else {
         exec(m_db, QStringLiteral("RELEASE SAVEPOINT kalveo_sp%1").arg(m_level));
     }

@@ -75,7 +75,11 @@ QString fit(const QString &text, int width);
 
 // The one error path: hands a server-unreachable error to the handler that the
 // login window installs, then throws. Once the server is known unreachable,
-// later statements on that connection fail at once.
+// later statements on that connection fail at once. A connection the server
+// dropped (a restart, a killed session, the read time-out) is opened again
+// first, and the error thrown says so (DbError::connectionReopened()); only
+// when that fails is the server unreachable. Without `database` the error is
+// taken to be the shared connection's ("banco").
 [[noreturn]] void raise(const QSqlError &e, const QSqlDatabase &database = {});
 void setUnreachableHandler(std::function<void(const DbError &)> handler);
 // Forgets that a connection's server was unreachable (a new connect).
@@ -84,6 +88,9 @@ void clearUnreachable(const QSqlDatabase &database);
 // Opens a transaction and rolls it back unless commit() was reached, also when
 // an exception leaves the scope. One inside another on the same connection
 // becomes a savepoint: the driver's BEGIN would commit the outer one's half.
+// When the server drops the connection meanwhile it has rolled the whole
+// transaction back: later statements in the guard's scope and commit() throw,
+// so that nothing runs outside it unnoticed.
 class Transaction
 {
 public:

@@ -46,7 +46,7 @@ void run(QSqlDatabase database, const QString &sql)
 {
     QSqlQuery q(database);
     if (!q.exec(sql))
-        db::raise(q.lastError());
+        db::raise(q.lastError(), database);
 }
 
 // The accounts matching `where` that log in with no password at all.

@@ -29,7 +29,7 @@ void runSqlScript(QSqlDatabase database, const QString &script)
     for (const QString &statement : splitSqlScript(script)) {
         QSqlQuery q(database);
         if (!q.exec(statement))
-            raise(q.lastError());
+            raise(q.lastError(), database);
     }
 }
 

@@ -2,7 +2,9 @@
 #include "ui_OS.h"
 
 #include "kalveo/orders/BuscaCliente.h"
+#include "kalveo/orders/FinalizarOS.h"
 #include "kalveo/orders/Pagamento.h"
+#include "kalveo/orders/osaberta.h"
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/orders/linhasos.h"
@@ -12,6 +14,7 @@
 #include "kalveo/db/fields.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
 #include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
@@ -301,6 +304,15 @@ void TfrmOS::gridOSDblClick()
     m_ui->edDescontos->setValue(q.value(11).toDouble());
 }
 
+bool TfrmOS::recusarOS(orders::Resultado r, const QString &caption)
+{
+    if (r != orders::Resultado::OSFinalizada && r != orders::Resultado::OSExcluida)
+        return false;
+    LimparTudo();
+    Dialogs::warning(this, caption, r == orders::Resultado::OSFinalizada ? finalizar::jaFinalizada : finalizar::semOS);
+    return true;
+}
+
 bool TfrmOS::carregar(qint64 cod)
 {
     if (!selectOrder(cod)) {
@@ -389,13 +401,9 @@ void TfrmOS::btExcluirClick()
     if (!Dialogs::question(this, tituloServico,
                            QStringLiteral("Deseja Confirmar Exclusão da O.S: ") + fmt::orderNumber(int(cod))))
         return;
-    {
-        db::Transaction t;
-        db::exec(QStringLiteral("DELETE FROM DETPECAS WHERE CODOS = :COD"), {{"COD", cod}});
-        db::exec(QStringLiteral("DELETE FROM DETSERVICOS WHERE CODOS = :COD"), {{"COD", cod}});
-        db::exec(QStringLiteral("DELETE FROM OS WHERE COD = :COD"), {{"COD", cod}});
-        t.commit();
-    }
+    // Only an order still open goes: one closed and paid elsewhere keeps its lines.
+    if (recusarOS(orders::excluirOS(Session::instance().db(), cod), tituloServico))
+        return;
     Dialogs::information(this, tituloServicos, QStringLiteral("Ordem de Serviço Deletada com Sucesso!"));
     LimparTudo();
 }

@@ -16,7 +16,8 @@ struct BoxValue;
 } // namespace widgets
 namespace orders {
 class CadastroRapido;
-}
+enum class Resultado;
+} // namespace orders
 
 // The service-order window: the open-order list, the editor of one order,
 // its part and service lines, the totals, and the quick registration panels.
@@ -93,6 +94,12 @@ private:
     bool FormKeyUp(int key);
     // Loads this order into the editor; false when it is gone (told, window reset).
     bool carregar(qint64 cod);
+    // An order closed or deleted at another station: told under `caption`,
+    // and the window reset. False for any other result.
+    bool recusarOS(orders::Resultado r, const QString &caption);
+    // The lines of a kind read again with their total.
+    void relerPecas();
+    void relerServicos();
     // The editor's typed boxes and their columns of OS.
     QList<widgets::BoxValue> editorBoxes() const;
 

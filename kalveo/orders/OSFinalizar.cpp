@@ -5,11 +5,13 @@
 
 #include "kalveo/orders/FinalizarOS.h"
 #include "kalveo/orders/Pagamento.h"
+#include "kalveo/orders/osaberta.h"
 #include "kalveo/widgets/fieldcheck.h"
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/orders/printedorder.h"
 
 #include "kalveo/db/query.h"
+#include "kalveo/db/session.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 
@@ -55,19 +57,11 @@ void TfrmOS::btFinalizarClick()
 // or deleted it since the list was read.
 bool TfrmOS::gravarAberta(const QString &caption)
 {
-    QVariant aberto;
-    {
-        db::Transaction t;
-        aberto = db::scalar(sqlAberto + QStringLiteral(" FOR UPDATE"), {{"COD", m_codOS}});
-        if (aberto.toString() == QLatin1String("S")) {
-            gravarEditor();
-            t.commit();
-            return true;
-        }
-    }
-    LimparTudo();
-    Dialogs::warning(this, caption, aberto.isValid() ? finalizar::jaFinalizada : finalizar::semOS);
-    return false;
+    const orders::Resultado r = orders::naOSAberta(Session::instance().db(), m_codOS, [this] {
+        gravarEditor();
+        return orders::Resultado::Feito;
+    });
+    return !recusarOS(r, caption);
 }
 
 void TfrmOS::ligarPagamento()

@@ -3,7 +3,7 @@
 #include "ui_OS.h"
 
 #include "kalveo/orders/cadastrorapido.h"
-#include "kalveo/orders/estoque.h"
+#include "kalveo/orders/osaberta.h"
 #include "kalveo/widgets/keyhooks.h"
 
 #include "kalveo/widgets/listgrid.h"
@@ -23,6 +23,20 @@ using widgets::RowModel;
 namespace {
 const QString cadastrar = QStringLiteral("Cadastrar");
 const QString menorQueZero = QStringLiteral("Quantidade atual de produtos não pode ser menor do que ZERO!");
+const QString tituloQuantidade = QStringLiteral("Quantidade de Peças");
+const QString tituloAdicionarPeca = QStringLiteral("Adicionar Peças a Ordem de Serviço");
+const QString tituloDeletarPecas = QStringLiteral("Deletar Peças");
+const QString tituloAdicionarServico = QStringLiteral("Adicionar Serviços a Ordem de Serviço");
+const QString tituloDeletarServicos = QStringLiteral("Deletar Serviços");
+// What another station changed meanwhile.
+const QString linhaPecaSumiu =
+    QStringLiteral("Esta linha de peças não existe mais: foi retirada da O.S em outra estação.");
+const QString linhaServicoSumiu =
+    QStringLiteral("Esta linha de serviço não existe mais: foi retirada da O.S em outra estação.");
+const QString pecaExcluida =
+    QStringLiteral("Esta peça foi excluída do cadastro e não pode mais ser adicionada a uma O.S.");
+const QString servicoExcluido =
+    QStringLiteral("Este serviço foi excluído do cadastro e não pode mais ser adicionado a uma O.S.");
 
 // A grid's popup menu with its one item "Delete", and the Delete key.
 void addDeleteMenu(TfrmOS *os, QTableView *grid, const QString &menuName, const QString &itemName,
@@ -126,6 +140,18 @@ int TfrmOS::serviceLineCount() const
     return m_detServicos->rowCount();
 }
 
+void TfrmOS::relerPecas()
+{
+    reloadPartLines();
+    SomaPecas();
+}
+
+void TfrmOS::relerServicos()
+{
+    reloadServiceLines();
+    SomaServicos();
+}
+
 void TfrmOS::edQuantPecasKeyPress()
 {
     if (m_codOS == 0 || m_cadastro->btCadastraPeca()->text() != cadastrar)
@@ -145,75 +171,54 @@ void TfrmOS::edQuantPecasKeyPress()
         widgets::selectRow(m_ui->gridPecas, row);
     const int a = row >= 0 ? m_detPecas->value(row, QStringLiteral("QUANT")).toInt() : 0;
     if (a + n <= 0) {
-        Dialogs::warning(this, QStringLiteral("Quantidade de Peças"), menorQueZero);
+        Dialogs::warning(this, tituloQuantidade, menorQueZero);
         return;
     }
     if (n == 0)
         return;
-    const double price = m_ui->cbPecas->field(QStringLiteral("PRECO")).toDouble();
-
-    enum class Result { Done, NoStock, LineBelowOne } result = Result::Done;
-    {
-        const QSqlDatabase banco = Session::instance().db();
-        db::Transaction t(banco);
-        if (!orders::takeStock(banco, part, n)) {
-            result = Result::NoStock;
-        } else if (row >= 0) {
-            // The line may have changed on another station since it was listed.
-            const int changed =
-                db::exec(banco,
-                         QStringLiteral("UPDATE DETPECAS SET QUANT = QUANT + :N, PRECOPECA = PRECOPECA + :V "
-                                        "WHERE COD = :L AND QUANT + :M > 0"),
-                         {{"N", n}, {"V", n * price}, {"L", m_detPecas->value(row, QStringLiteral("COD"))}, {"M", n}})
-                    .numRowsAffected();
-            if (changed == 0)
-                result = Result::LineBelowOne;
-        } else {
-            db::insert(banco, QStringLiteral("DETPECAS"),
-                       {{"CODOS", m_codOS}, {"CODPECA", part}, {"QUANT", n}, {"PRECOPECA", n * price}});
-        }
-        if (result == Result::Done)
-            t.commit();
-    }
-    switch (result) {
-    case Result::NoStock:
+    const orders::Resultado r = orders::adicionarPeca(
+        Session::instance().db(), {m_codOS, part, n, m_ui->cbPecas->field(QStringLiteral("PRECO")).toDouble(),
+                                   row >= 0 ? m_detPecas->value(row, QStringLiteral("COD")).toLongLong() : 0});
+    if (recusarOS(r, tituloAdicionarPeca))
+        return;
+    switch (r) {
+    case orders::Resultado::SemEstoque:
         Dialogs::warning(
-            this, QStringLiteral("Adicionar Peças a Ordem de Serviço"),
+            this, tituloAdicionarPeca,
             QStringLiteral("Não possui essa quantidade em estoque, dê entrada no estoque antes para poder dar saída!"));
         m_ui->edQuantPecas->setFocus();
         return;
-    case Result::LineBelowOne:
-        reloadPartLines();
-        Dialogs::warning(this, QStringLiteral("Quantidade de Peças"), menorQueZero);
+    case orders::Resultado::ItemExcluido:
+        // Deleted at another station since the list was read.
+        loadLookup(m_ui->cbPecas);
+        m_ui->cbPecas->setKey(0);
+        relerPecas();
+        Dialogs::warning(this, tituloAdicionarPeca, pecaExcluida);
         return;
-    case Result::Done:
-        break;
+    case orders::Resultado::AbaixoDeUma:
+    case orders::Resultado::LinhaSumiu:
+        // The grid was older than the stored lines: both and the total are read again.
+        relerPecas();
+        Dialogs::warning(this, tituloQuantidade, r == orders::Resultado::LinhaSumiu ? linhaPecaSumiu : menorQueZero);
+        return;
+    default:
+        relerPecas();
     }
-    reloadPartLines();
-    SomaPecas();
 }
 
 void TfrmOS::menuDeletePecasClick()
 {
     if (m_detPecas->rowCount() == 0) {
-        Dialogs::warning(this, QStringLiteral("Deletar Peças"), QStringLiteral("Não existe peças a deletar!"));
+        Dialogs::warning(this, tituloDeletarPecas, QStringLiteral("Não existe peças a deletar!"));
         return;
     }
-    const QVariant line = m_detPecas->value(widgets::currentRow(m_ui->gridPecas), QStringLiteral("COD"));
-    {
-        const QSqlDatabase banco = Session::instance().db();
-        db::Transaction t(banco);
-        // The stored line, locked: what goes back is what it holds now, once.
-        QSqlQuery q = db::exec(banco, QStringLiteral("SELECT CODPECA, QUANT FROM DETPECAS WHERE COD = :L FOR UPDATE"),
-                               {{"L", line}});
-        if (q.next()) {
-            orders::returnStock(banco, q.value(0).toLongLong(), q.value(1).toInt());
-            db::exec(banco, QStringLiteral("DELETE FROM DETPECAS WHERE COD = :L"), {{"L", line}});
-        }
-        t.commit();
-    }
-    reloadPartLines();
-    SomaPecas();
+    const qint64 line = m_detPecas->value(widgets::currentRow(m_ui->gridPecas), QStringLiteral("COD")).toLongLong();
+    const orders::Resultado r = orders::retirarPeca(Session::instance().db(), m_codOS, line);
+    if (recusarOS(r, tituloDeletarPecas))
+        return;
+    relerPecas();
+    if (r == orders::Resultado::LinhaSumiu)
+        Dialogs::warning(this, tituloDeletarPecas, linhaPecaSumiu);
 }
 
 void TfrmOS::addService()
@@ -222,19 +227,31 @@ void TfrmOS::addService()
     // A line without a service would be stored but never listed nor summed.
     if (m_codOS == 0 || service == 0 || m_cadastro->btCadastraServico()->text() != cadastrar)
         return;
-    db::insert(QStringLiteral("DETSERVICOS"), {{"CODOS", m_codOS}, {"CODSERV", service}});
-    reloadServiceLines();
-    SomaServicos();
+    const orders::Resultado r = orders::adicionarServico(Session::instance().db(), m_codOS, service);
+    if (recusarOS(r, tituloAdicionarServico))
+        return;
+    if (r == orders::Resultado::ItemExcluido) {
+        loadLookup(m_ui->cbServicos);
+        m_ui->cbServicos->setKey(0);
+        relerServicos();
+        Dialogs::warning(this, tituloAdicionarServico, servicoExcluido);
+        return;
+    }
+    relerServicos();
 }
 
 void TfrmOS::menuDeleteServicosClick()
 {
     if (m_detServicos->rowCount() == 0) {
-        Dialogs::warning(this, QStringLiteral("Deletar Serviços"), QStringLiteral("Não existe serviços a deletar!"));
+        Dialogs::warning(this, tituloDeletarServicos, QStringLiteral("Não existe serviços a deletar!"));
         return;
     }
-    db::exec(QStringLiteral("DELETE FROM DETSERVICOS WHERE COD = :L"),
-             {{"L", m_detServicos->value(widgets::currentRow(m_ui->gridServico), QStringLiteral("COD"))}});
-    reloadServiceLines();
-    SomaServicos();
+    const qint64 line =
+        m_detServicos->value(widgets::currentRow(m_ui->gridServico), QStringLiteral("COD")).toLongLong();
+    const orders::Resultado r = orders::retirarServico(Session::instance().db(), m_codOS, line);
+    if (recusarOS(r, tituloDeletarServicos))
+        return;
+    relerServicos();
+    if (r == orders::Resultado::LinhaSumiu)
+        Dialogs::warning(this, tituloDeletarServicos, linhaServicoSumiu);
 }

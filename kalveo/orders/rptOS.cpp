@@ -120,31 +120,62 @@ struct LinesSection {
     double titleLeft, titleTop, barTop, columnTop, priceTop;
     QString title, column, name;
     QRectF box;
+    QString one, many; // what a line is called: "serviço", "serviços"
 };
 
-void linesSection(Band &h, const LinesSection &s, const QString &lines)
+// The lines drawn in `box` when `text` goes into it.
+qsizetype drawnLines(const QString &text, const QRectF &box)
+{
+    report::Report probe;
+    probe.header.memo(QStringLiteral("probe"), box, text, verdana12);
+    return report::layout(probe).pages.constFirst().texts(QStringLiteral("probe")).size();
+}
+
+bool fitsWhole(const QStringList &lines, const QRectF &box)
+{
+    const QString text = lines.join(QLatin1Char('\n'));
+    return drawnLines(text, box) == drawnLines(text, QRectF(box.topLeft(), QSizeF(box.width(), 1e6)));
+}
+
+// The box's lines. When they do not all fit, the last line that does says how
+// many more there are: the printed total never covers lines nobody sees.
+QString boxLines(const QStringList &lines, const LinesSection &s)
+{
+    if (fitsWhole(lines, s.box))
+        return lines.join(QLatin1Char('\n'));
+    auto withNote = [&](qsizetype shown) {
+        const qsizetype rest = lines.size() - shown;
+        return lines.mid(0, shown) << QStringLiteral("   + %1 %2").arg(rest).arg(rest == 1 ? s.one : s.many);
+    };
+    qsizetype shown = 0;
+    while (shown + 1 < lines.size() && fitsWhole(withNote(shown + 1), s.box))
+        ++shown;
+    return withNote(shown).join(QLatin1Char('\n'));
+}
+
+void linesSection(Band &h, const LinesSection &s, const QStringList &lines)
 {
     h.caption(s.titleLeft, s.titleTop, s.title, verdana20Bold);
     h.frame({0, s.barTop, 193.7, 5.6});
     h.caption(1.9, s.columnTop, s.column, verdana8Bold);
     h.caption(71.7, s.priceTop, QStringLiteral("Preço"), verdana8Bold);
-    h.memo(s.name, s.box, lines, verdana12);
+    h.memo(s.name, s.box, boxLines(lines, s), verdana12);
 }
 
-QString serviceLines(const PrintedOrder &o)
+QStringList serviceLines(const PrintedOrder &o)
 {
     QStringList lines;
     for (const PrintedOrder::Service &s : o.servicos)
         lines.append(QStringLiteral("   ") + s.servico + QStringLiteral("  --->  ") + money(s.maoObra));
-    return lines.join(QLatin1Char('\n'));
+    return lines;
 }
 
-QString partLines(const PrintedOrder &o)
+QStringList partLines(const PrintedOrder &o)
 {
     QStringList lines;
     for (const PrintedOrder::Part &p : o.pecas)
         lines.append(QStringLiteral("   %1 - ").arg(p.quant) + p.peca + QStringLiteral(" --->  ") + money(p.precoPeca));
-    return lines.join(QLatin1Char('\n'));
+    return lines;
 }
 
 Band header(const PrintedOrder &o)
@@ -163,11 +194,13 @@ Band header(const PrintedOrder &o)
             QStringLiteral("Ponto de Referência"), QStringLiteral("ppMemoRefer"), o.referencia);
     linesSection(h,
                  {74.6, 111.4, 122.0, 123.0, 123.3, QStringLiteral("Serviços"), QStringLiteral("Serviço"),
-                  QStringLiteral("ppmemoServ"), QRectF(0, 128.3, formWidth, 37.6)},
+                  QStringLiteral("ppmemoServ"), QRectF(0, 128.3, formWidth, 37.6), QStringLiteral("serviço"),
+                  QStringLiteral("serviços")},
                  serviceLines(o));
     linesSection(h,
                  {82.8, 167.5, 178.3, 179.4, 179.7, QStringLiteral("Peças"), QStringLiteral("Peça"),
-                  QStringLiteral("ppmemoPecas"), QRectF(0, 184.9, 193.7, 48.9)},
+                  QStringLiteral("ppmemoPecas"), QRectF(0, 184.9, 193.7, 48.9), QStringLiteral("peça"),
+                  QStringLiteral("peças")},
                  partLines(o));
     for (double top : {33.1, 62.7, 86.3, 109.8})
         h.doubleLine(0, top, formWidth);

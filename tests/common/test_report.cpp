@@ -1,3 +1,5 @@
+#include "reportsupport.h"
+
 #include "support/pdftext.h"
 #include "common/dialogs.h"
 #include "common/report.h"
@@ -11,54 +13,7 @@
 #include <QtTest>
 
 namespace {
-const report::Font rowFont{QStringLiteral("Verdana"), 8, false};
-const report::Font titleFont{QStringLiteral("Verdana"), 14, true};
-constexpr double margin = 6.35;
-constexpr double headerHeight = 32.5;
-constexpr double footerHeight = 14.6;
-constexpr double rowHeight = 5.3;
-constexpr double landscapeWidth = 297 - 2 * margin;
-
-// A list in the manner of the movement report: A4 landscape, a title and a
-// caption strip on every page, totals at the foot of every page, one framed
-// line per row.
-report::Report listReport(int rows)
-{
-    report::Report r;
-    r.title = QStringLiteral("Relatório Movimentação");
-    r.page = report::paper(QPageSize::A4, QPageLayout::Landscape, margin);
-    r.header.height = headerHeight;
-    r.header.text(QStringLiteral("titulo"), 80, 2, QStringLiteral("Relatório Movimentação"), titleFont);
-    r.header.frame({0, 26.5, landscapeWidth, 6});
-    r.header.text(QStringLiteral("coluna"), 2.6, 27.5, QStringLiteral("Nº O.S"), rowFont);
-    r.footer.height = footerHeight;
-    r.footer.text(QStringLiteral("rodape"), 0, 2, QStringLiteral("Soma Valor Total: R$ 1.234,50"), rowFont);
-    for (int i = 0; i < rows; ++i) {
-        report::Band row;
-        row.height = rowHeight;
-        row.frame({0, 0, landscapeWidth, rowHeight});
-        row.text(QStringLiteral("linha"), 2.6, 0.8, QStringLiteral("Linha %1").arg(i + 1), rowFont);
-        row.text(QStringLiteral("valor"), 200, 0.8, QStringLiteral("R$ %1,00").arg(i + 1), rowFont, 30).align =
-            Qt::AlignRight;
-        r.details.append(row);
-    }
-    return r;
-}
-
-QPushButton *button(QWidget &window, const QString &caption)
-{
-    for (QPushButton *b : window.findChildren<QPushButton *>())
-        if (b->accessibleName() == caption)
-            return b;
-    return nullptr;
-}
-
-void click(QWidget &window, const QString &caption)
-{
-    QPushButton *b = button(window, caption);
-    QVERIFY2(b, qPrintable(caption));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
+using namespace reporttest;
 
 QImage rgb(const QImage &image)
 {

@@ -76,6 +76,22 @@ inline void linhaPeca(KalveoFixture &f, qint64 os, qint64 peca, int quant, doubl
            {os, peca, quant, total});
 }
 
+// Every row of the parts, services, order lines, orders and client balances,
+// as text: the same before and after an action means it wrote nothing.
+inline QString storedRows(KalveoFixture &f)
+{
+    return f
+        .scalar(QStringLiteral(
+            "select concat_ws(' | ',"
+            " (select group_concat(concat_ws(',', COD, QUANT, DEL) order by COD) from PECAS),"
+            " (select group_concat(concat_ws(',', COD, DEL) order by COD) from SERVICOS),"
+            " (select group_concat(concat_ws(',', COD, CODOS, CODPECA, QUANT, PRECOPECA) order by COD) from DETPECAS),"
+            " (select group_concat(concat_ws(',', COD, CODOS, CODSERV) order by COD) from DETSERVICOS),"
+            " (select group_concat(concat_ws(',', COD, ABERTO, NF, VALORPAGO) order by COD) from OS),"
+            " (select group_concat(MONETARIO order by COD) from CLIENTES))"))
+        .toString();
+}
+
 inline int estoque(KalveoFixture &f, qint64 peca)
 {
     return f.scalar(QStringLiteral("select QUANT from PECAS where COD = ?"), {peca}).toInt();

@@ -47,6 +47,9 @@ private slots:
     void unreachableServerFailsAtOnce_data();
     void unreachableServerFailsAtOnce();
     void stalledServerTimesOut();
+    void droppedLinkIsReopened_data();
+    void droppedLinkIsReopened();
+    void droppedInsideTransaction();
 
 private:
     int count(const QString &status)
@@ -404,8 +407,10 @@ void TestDb::unreachableServerFailsAtOnce()
     QCOMPARE(told, 1);
 }
 
-// A server that stops answering mid-statement counts as gone after the read
-// time-out instead of freezing the program.
+// A statement that outlives the read time-out ends after it instead of
+// freezing the program; a server that still answers a connect is not gone:
+// the link is opened again, the read is not run a second time, and the next
+// statement works.
 void TestDb::stalledServerTimesOut()
 {
     QSettings conf(f->programFolder() + QStringLiteral("/kalveo.conf"), QSettings::IniFormat);
@@ -418,9 +423,82 @@ void TestDb::stalledServerTimesOut()
         db::exec(QStringLiteral("select sleep(30)"));
         QFAIL("the statement outlived the read time-out");
     } catch (const db::DbError &e) {
-        QVERIFY2(e.serverUnreachable(), qPrintable(e.text()));
+        QVERIFY2(e.connectionReopened() && !e.serverUnreachable(), qPrintable(e.text()));
     }
-    QCOMPARE(told, 1);
+    QCOMPARE(told, 0);
+    QCOMPARE(db::scalar(QStringLiteral("select 1")).toInt(), 1);
+}
+
+namespace {
+// The server ends the program's session, as a restart does.
+void dropLink(KalveoFixture &f)
+{
+    f.exec(QStringLiteral("kill ?"), {db::scalar(QStringLiteral("select connection_id()"))});
+}
+} // namespace
+
+void TestDb::droppedLinkIsReopened_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("read") << QStringLiteral("read");
+    QTest::newRow("change") << QStringLiteral("change");
+    QTest::newRow("transaction") << QStringLiteral("transaction");
+}
+
+// A link the server dropped while the program was idle: the next statement
+// had not reached the server, so it runs on the link opened again, once.
+void TestDb::droppedLinkIsReopened()
+{
+    QFETCH(QString, step);
+    int told = 0;
+    db::setUnreachableHandler([&](const db::DbError &) { ++told; });
+    const QVariant before = db::scalar(QStringLiteral("select connection_id()"));
+    dropLink(*f);
+    if (step == QLatin1String("read")) {
+        QCOMPARE(db::scalar(QStringLiteral("select STATUS from STATUS")).toString(), QStringLiteral("ABERTA"));
+    } else if (step == QLatin1String("change")) {
+        db::exec(QStringLiteral("insert into STATUS (STATUS) values ('NOVO')"));
+    } else {
+        db::Transaction t;
+        db::exec(QStringLiteral("insert into STATUS (STATUS) values ('NOVO')"));
+        t.commit();
+    }
+    QCOMPARE(count(QStringLiteral("NOVO")), step == QLatin1String("read") ? 0 : 1);
+    QVERIFY(db::scalar(QStringLiteral("select connection_id()")) != before);
+    QCOMPARE(told, 0);
+}
+
+// Dropped inside a transaction: the server undid it; the step that met the
+// drop is not run again, nothing runs outside the transaction while its guard
+// lasts, and the next transaction works on the link opened again.
+void TestDb::droppedInsideTransaction()
+{
+    try {
+        db::Transaction t;
+        db::exec(QStringLiteral("insert into STATUS (STATUS) values ('PRIMEIRO')"));
+        dropLink(*f);
+        try {
+            db::exec(QStringLiteral("insert into STATUS (STATUS) values ('SEGUNDO')"));
+            QFAIL("a step ran outside the transaction the server undid");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.connectionReopened() && e.text().contains(QLatin1String("nada dela foi gravado")),
+                     qPrintable(e.text()));
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 db::exec(QStringLiteral("insert into STATUS (STATUS) values ('TERCEIRO')")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, t.commit());
+    } catch (const db::DbError &e) {
+        QFAIL(qPrintable(e.text()));
+    }
+    for (const char *status : {"PRIMEIRO", "SEGUNDO", "TERCEIRO"})
+        QCOMPARE(count(QLatin1String(status)), 0);
+    {
+        db::Transaction t;
+        QCOMPARE(t.level(), 0);
+        db::exec(QStringLiteral("insert into STATUS (STATUS) values ('DEPOIS')"));
+        t.commit();
+    }
+    QCOMPARE(count(QStringLiteral("DEPOIS")), 1);
 }
 
 KALVEO_TEST_MAIN(TestDb)

@@ -6,6 +6,7 @@
 #include "kalveo/db/passwords.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
+#include "kalveo/orders/OS.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
@@ -41,7 +42,7 @@ private slots:
     void picture_data();
     void picture();
     void cancelarEndsProgram();
-    void serverLostLaterEndsProgram();
+    void droppedLinkIsReopened();
     void serverDownEndsStartup();
     void unusableSettingsEndStartup_data();
     void unusableSettingsEndStartup();
@@ -294,22 +295,25 @@ void TestLogin::cancelarEndsProgram()
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
-void TestLogin::serverLostLaterEndsProgram()
+// The server drops the program's session (a restart, a kill) while the server
+// itself still runs: no box, the program goes on with the same account and
+// user, and the next action works on the link opened again.
+void TestLogin::droppedLinkIsReopened()
 {
     start();
     type(QString::fromLatin1(KalveoFixture::login), QString::fromLatin1(KalveoFixture::password));
     QTest::mouseClick(button("btEntrar"), Qt::LeftButton);
     QVERIFY(frmInicial->isEnabled());
-    // The server drops the program's connection; the next statement finds it gone.
     const QVariant id = db::scalar(QStringLiteral("select connection_id()"));
     f->exec(QStringLiteral("kill ?"), {id});
 
-    QVERIFY(runUntilQuit([] { frmInicial->menuLogoffClick(); }));
-    const auto shown = Dialogs::takeShown();
-    QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown[0].caption, QStringLiteral("Serviço de Banco"));
-    // The error also reached the operation, and from there the error window.
-    QVERIFY(frmErros && frmErros->isVisible());
+    QTest::mouseClick(frmInicial->findChild<QWidget *>(QStringLiteral("btOS")), Qt::LeftButton);
+    QVERIFY(frmOS && frmOS->isVisible());
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QVERIFY(!frmErros || !frmErros->isVisible());
+    QVERIFY(db::scalar(QStringLiteral("select connection_id()")) != id);
+    QCOMPARE(Session::instance().login(), QString::fromLatin1(KalveoFixture::login));
+    QVERIFY(frmInicial->isEnabled());
 }
 
 void TestLogin::serverDownEndsStartup()

@@ -43,7 +43,8 @@ private slots:
     void totals();
     void copies_data();
     void copies();
-    void servicesCutAtBoxBottom();
+    void linesCutAtBoxBottom_data();
+    void linesCutAtBoxBottom();
     void longValuesStayInTheirPlace_data();
     void longValuesStayInTheirPlace();
     void textsDoNotOverlap();
@@ -409,21 +410,59 @@ void TestRptOS::copies()
     QCOMPARE(page.texts(QString()).contains(discountCaption), true);
 }
 
-void TestRptOS::servicesCutAtBoxBottom()
+void TestRptOS::linesCutAtBoxBottom_data()
 {
-    QList<Line> services;
-    QStringList lines;
-    for (int i = 1; i <= 12; ++i) {
-        services.append({QStringLiteral("SERVIÇO %1").arg(i), 10.0 * i});
-        lines.append(QStringLiteral("   SERVIÇO %1  --->  R$%2,00").arg(i).arg(10 * i));
+    QTest::addColumn<int>("services");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<int>("servicesShown");
+    QTest::addColumn<QString>("servicesNote");
+    QTest::addColumn<int>("partsShown");
+    QTest::addColumn<QString>("partsNote");
+    // 37.6 mm hold seven lines of 12 points, 48.9 mm nine.
+    QTest::newRow("all fit") << 7 << 9 << 7 << QString() << 9 << QString();
+    QTest::newRow("one service too many") << 8 << 1 << 6 << QStringLiteral("   + 2 serviços") << 1 << QString();
+    QTest::newRow("twenty services") << 20 << 0 << 6 << QStringLiteral("   + 14 serviços") << 0 << QString();
+    QTest::newRow("twelve parts") << 1 << 12 << 1 << QString() << 8 << QStringLiteral("   + 4 peças");
+}
+
+// Lines beyond a box are not drawn: the last line drawn says how many more
+// there are, while the totals count them all.
+void TestRptOS::linesCutAtBoxBottom()
+{
+    QFETCH(int, services);
+    QFETCH(int, parts);
+    QFETCH(int, servicesShown);
+    QFETCH(QString, servicesNote);
+    QFETCH(int, partsShown);
+    QFETCH(QString, partsNote);
+    QList<Line> serviceRows, partRows;
+    QStringList serviceLines, partLines;
+    for (int i = 1; i <= services; ++i) {
+        serviceRows.append({QStringLiteral("SERVIÇO %1").arg(i), 45});
+        serviceLines.append(QStringLiteral("   SERVIÇO %1  --->  R$45,00").arg(i));
+    }
+    for (int i = 1; i <= parts; ++i) {
+        partRows.append({QStringLiteral("PEÇA %1").arg(i), 30});
+        partLines.append(QStringLiteral("   3 - PEÇA %1 --->  R$30,00").arg(i));
     }
     report::Page page;
-    QVERIFY(print(seedOrder(services), QStringLiteral("ENTRADA"), page));
-    // 37.6 mm hold seven lines of 12 points.
-    QCOMPARE(page.texts(QStringLiteral("ppmemoServ")), lines.mid(0, 7));
-    for (const report::Placed &item : page.items)
+    QVERIFY(print(seedOrder(serviceRows, partRows, 0), QStringLiteral("ENTRADA"), page));
+    QStringList expectedServices = serviceLines.mid(0, servicesShown);
+    if (!servicesNote.isEmpty())
+        expectedServices << servicesNote;
+    QStringList expectedParts = partLines.mid(0, partsShown);
+    if (!partsNote.isEmpty())
+        expectedParts << partsNote;
+    QCOMPARE(page.texts(QStringLiteral("ppmemoServ")), expectedServices);
+    QCOMPARE(page.texts(QStringLiteral("ppmemoPecas")), expectedParts);
+    for (const report::Placed &item : page.items) {
         if (item.name == QStringLiteral("ppmemoServ"))
-            QVERIFY(item.mm.bottom() <= margin + 128.3 + 37.6);
+            QVERIFY(item.mm.bottom() <= margin + 128.3 + 37.6 + 1e-9);
+        if (item.name == QStringLiteral("ppmemoPecas"))
+            QVERIFY(item.mm.bottom() <= margin + 184.9 + 48.9 + 1e-9);
+    }
+    QCOMPARE(page.find(QStringLiteral("pplblTotalServ"))->text, QStringLiteral("R$%1,00").arg(45 * services));
+    QCOMPARE(page.find(QStringLiteral("pplblTotalPecas"))->text, QStringLiteral("R$%1,00").arg(30 * parts));
 }
 
 void TestRptOS::longValuesStayInTheirPlace_data()

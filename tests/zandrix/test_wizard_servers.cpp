@@ -1,6 +1,6 @@
 #include "wizardfixture.h"
 
-#include "sqlproxy.h"
+#include "support/sqlproxy.h"
 #include "support/testdb.h"
 
 #include <QGroupBox>

@@ -9,12 +9,13 @@
 #include <thread>
 #include <utility>
 
-// A TCP proxy on 127.0.0.1 between the updater and the test's MariaDB server,
-// in a thread of its own (the updater's thread blocks while it waits for the
+// A TCP proxy on 127.0.0.1 between a program and the test's MariaDB server,
+// in a thread of its own (the program's thread blocks while it waits for the
 // server). It reads the MySQL packets the client sends and can rewrite text
 // in them, as a hostile relay on the plain link would, or stop forwarding for
 // good once a packet holds a given text, so that the server seems to stall
-// mid-query with the connection still open.
+// mid-query with the connection still open; the link ends when the server
+// closes its side (a restart that `onStall` runs, say).
 class SqlProxy
 {
 public:
@@ -27,7 +28,8 @@ public:
     quint16 port() const { return m_port; }
 
     void rewrite(const QByteArray &from, const QByteArray &to);
-    // `onStall` runs in the proxy's thread, once per stalled connection.
+    // `onStall` runs in the proxy's thread, once per stalled connection; an
+    // empty text stalls nothing more.
     void stallOn(const QByteArray &text, std::function<void()> onStall = {});
     int stalls() const { return m_stalls; }
 
