@@ -2,13 +2,19 @@
 
 #include "kalveo/cash/creddeb.h"
 #include "kalveo/cash/entradapecas.h"
-#include "kalveo/orders/Pagamento.h"
-#include "kalveo/shell/application.h"
-#include "kalveo/shell/Erros.h"
-#include "kalveo/shell/inicial.h"
-#include "kalveo/shell/validar.h"
+#include "kalveo/clients/busca.h"
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
+#include "kalveo/orders/Pagamento.h"
+#include "kalveo/reports/totprodconsumido.h"
+#include "kalveo/shell/Erros.h"
+#include "kalveo/shell/application.h"
+#include "kalveo/shell/inicial.h"
+#include "kalveo/shell/validar.h"
+#include "kalveo/system/atendimentoOnline.h"
+#include "kalveo/system/skin.h"
+#include "kalveo/system/sobre.h"
+#include "common/guard.h"
 
 #include <QCoreApplication>
 
@@ -16,41 +22,117 @@
 #include <vector>
 
 namespace {
+// How a request of the main window shows its window.
+using Show = void (*)(QWidget *);
+
+// Shown and brought to the front.
+void show(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+// Also brought back from a minimised state.
+void showNormal(QWidget *w)
+{
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    show(w);
+}
+
+// The order window opens 831 wide.
+void showOrderWindow(QWidget *w)
+{
+    w->resize(831, w->height());
+    show(w);
+}
+
+// The main window's `request` shows `window`, and its menu items and buttons
+// come alive.
+void opens(TfrmInicial::Request request, QWidget *window, Show how)
+{
+    if (!frmInicial || !window)
+        return;
+    common::connectGuarded(frmInicial, request, window, [window, how] { how(window); });
+    frmInicial->offer(request);
+}
+
 // One window of the start-up: how it is made and how it goes again.
 struct Window {
     std::function<void()> create;
     std::function<void()> destroy;
+    std::function<QWidget *()> instance;
 };
 
-template <typename W> Window window(W *&instance)
+template <typename W> Window window(W *&instance, TfrmInicial::Request request = nullptr, Show how = show)
 {
-    return {[&instance] { instance = new W; },
+    return {[&instance, request, how] {
+                instance = new W;
+                if (request)
+                    opens(request, instance, how);
+            },
             [&instance] {
                 delete instance;
                 instance = nullptr;
-            }};
+            },
+            [&instance]() -> QWidget * { return instance; }};
 }
 
 // The windows made before the program knows whether it can go on, in their
-// order; the first one is the main window. The full order: TfrmInicial,
-// TfrmBusca, TfrmErros, TfrmTotProdConsumido, TfrmAtendimentoOnline, TfrmLinks,
-// TfrmClientes, TfrmOS, TfrmBuscaCliente, TfrmPagamento, TfrmRelMovimento,
-// TfrmCredDeb, TfrmRelCredDeb, TfrmEntradaPecas, TfrmRelEntradaPecas, TfrmSQL,
-// TfrmSobre; then, once the connection works, TfrmUsuarios, TfrmConfig, TfrmSkin.
+// order; the first one is the main window. A window is added in its place,
+// with the main window's request that shows it, if any; that line also
+// enables the request's menu items and buttons.
 const std::vector<Window> &firstWindows()
 {
     static const std::vector<Window> list{
-        window(frmInicial),   window(frmErros),   window(frmOS),           window(frmBuscaCliente),
-        window(frmPagamento), window(frmCredDeb), window(frmEntradaPecas),
+        window(frmInicial),
+        window(frmBusca),
+        window(frmErros),
+        window(frmTotProdConsumido),
+        window(frmAtendimentoOnline, &TfrmInicial::atendimentoOnlineRequested),
+        // TfrmLinks: window(frmLinks),
+        // TfrmClientes: window(frmClientes, &TfrmInicial::clientesRequested),
+        window(frmOS, &TfrmInicial::osRequested, showOrderWindow),
+        window(frmBuscaCliente),
+        window(frmPagamento),
+        // TfrmRelMovimento: window(frmRelMovimento, &TfrmInicial::relMovimentoRequested),
+        window(frmCredDeb, &TfrmInicial::credDebRequested),
+        // TfrmRelCredDeb: window(frmRelCredDeb, &TfrmInicial::relCredDebRequested),
+        window(frmEntradaPecas, &TfrmInicial::entradaPecasRequested, showNormal),
+        // TfrmRelEntradaPecas: window(frmRelEntradaPecas, &TfrmInicial::relEntradaPecasRequested, showNormal),
+        // TfrmSQL: window(frmSQL, &TfrmInicial::sqlRequested, showNormal),
+        window(frmSobre, &TfrmInicial::sobreRequested, showNormal),
     };
     return list;
 }
 
 // The windows made once the connection is known to work.
-const std::vector<Window> &laterWindows()
+const std::vector<Window> &usersAndSettings()
 {
-    static const std::vector<Window> list{};
+    static const std::vector<Window> list{
+        // TfrmUsuarios: window(frmUsuarios, &TfrmInicial::usuariosRequested, showNormal),
+        // TfrmConfig: window(frmConfig, &TfrmInicial::configRequested, showNormal),
+    };
     return list;
+}
+
+const Window &skinWindow()
+{
+    // No menu item shows it; only the main window's menuSkinClick does.
+    static const Window w = window(frmSkin, &TfrmInicial::skinRequested, showNormal);
+    return w;
+}
+
+// What the main window needs of windows it does not know, once all are made;
+// the windows of two folders that act on each other are connected here too.
+void wireWindows()
+{
+    // Logoff closes these, in this order: frmBusca, frmConfig, frmUsuarios.
+    frmInicial->setLogoffWindows({frmBusca /* , frmConfig, frmUsuarios */});
+    // After showing the users window the main window writes its count there:
+    // if (frmUsuarios)
+    //     frmInicial->setUsuariosStatus([] { return <rows of frmUsuarios's list of live users>; },
+    //                                   [](const QString &text) { <panel 0 of frmUsuarios's status> = text; });
 }
 
 // What was made, newest last, so that it goes in reverse.
@@ -115,10 +197,12 @@ bool startKalveo()
     if (!frmSplash->ready() || !frmInicial)
         return false;
 
-    for (const Window &w : laterWindows())
+    for (const Window &w : usersAndSettings())
         create(w);
     setProgress({0, 15, 25, 35});
+    create(skinWindow());
     setProgress({45, 55, 65, 75, 85, 95});
+    wireWindows();
     setStatus(QStringLiteral("Programa Carregado"));
     processEvents();
 
@@ -129,6 +213,15 @@ bool startKalveo()
     setProgress({100});
     frmSplash->focusLogin();
     return true;
+}
+
+QList<QWidget *> kalveoWindows()
+{
+    QList<QWidget *> list;
+    for (const Window *w : created())
+        if (QWidget *instance = w->instance())
+            list.append(instance);
+    return list;
 }
 
 void destroyKalveoWindows()

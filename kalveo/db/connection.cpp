@@ -24,6 +24,7 @@ std::unique_ptr<QSettings> openKalveoSettings()
         {settingkey::writeTimeout, 30},
         {settingkey::supportChat, QStringLiteral("suporte@tavrin.com.br")},
         {settingkey::supportSite, QStringLiteral("www.tavrin.com.br")},
+        {settingkey::supportChatUrl, QStringLiteral("http://www.tavrin.com.br")},
     };
     const QString path = common::inProgramFolder(QStringLiteral("kalveo.conf"));
     const QFileInfo info(path);

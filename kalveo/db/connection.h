@@ -19,6 +19,8 @@ inline constexpr QLatin1StringView readTimeout{"database/read_timeout"};
 inline constexpr QLatin1StringView writeTimeout{"database/write_timeout"};
 inline constexpr QLatin1StringView supportChat{"support/chat"};
 inline constexpr QLatin1StringView supportSite{"support/site"};
+// The server of the support chat page ("/livezila/livezilla.php" on it).
+inline constexpr QLatin1StringView supportChatUrl{"support/chat_url"};
 } // namespace settingkey
 
 // kalveo.conf beside the program, created with its defaults when missing.

@@ -2,12 +2,9 @@
 
 #include "ui_inicial.h"
 
-#include "kalveo/cash/creddeb.h"
-#include "kalveo/cash/entradapecas.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "kalveo/shell/Erros.h"
-#include "kalveo/orders/OS.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/calculadora.h"
 #include "kalveo/shell/validar.h"
@@ -126,14 +123,16 @@ TfrmInicial::TfrmInicial(QWidget *parent) : QMainWindow(parent), m_ui(std::make_
     showTime();
 
     common::connectGuarded(m_ui->btCalculadora, &QToolButton::clicked, this, &TfrmInicial::btCalculadoraClick);
-    common::connectGuarded(m_ui->btOS, &QToolButton::clicked, this, &TfrmInicial::btOSClick);
     common::connectGuarded(m_ui->AtualizarVerso1, &QAction::triggered, this, &TfrmInicial::AtualizarVerso1Click);
     common::connectGuarded(m_ui->menuLogoff, &QAction::triggered, this, &TfrmInicial::menuLogoffClick);
     common::connectGuarded(m_ui->menuSair, &QAction::triggered, this, &TfrmInicial::menuSairClick);
-    common::connectGuarded(m_ui->menuCreditosDebitos, &QAction::triggered, this,
-                           &TfrmInicial::menuCreditosDebitosClick);
-    common::connectGuarded(m_ui->btCredDeb, &QToolButton::clicked, this, &TfrmInicial::menuCreditosDebitosClick);
-    common::connectGuarded(m_ui->menuEntradadePecas, &QAction::triggered, this, &TfrmInicial::menuEntradadePecasClick);
+    common::connectGuarded(m_ui->submenuUsuarios, &QAction::triggered, this, &TfrmInicial::submenuUsuariosClick);
+    for (const auto &[item, request] : requestItems()) {
+        if (auto *a = qobject_cast<QAction *>(item); a && a != m_ui->submenuUsuarios)
+            common::connectGuarded(a, &QAction::triggered, this, request);
+        else if (auto *b = qobject_cast<QToolButton *>(item))
+            common::connectGuarded(b, &QToolButton::clicked, this, request);
+    }
 
     // The updater closes the running program through this channel.
     m_closeListener = new common::CloseListener(QStringLiteral("TfrmInicial"), this);
@@ -228,7 +227,68 @@ void TfrmInicial::menuLogoffClick()
     if (frmSplash)
         frmSplash->Logoff();
     setEnabled(false);
-    // frmBusca, frmConfig and frmUsuarios are closed here, each in its own guard.
+    // One guard for them all: an error closing one leaves the ones after it
+    // open, and the logoff is done all the same.
+    try {
+        for (const QPointer<QWidget> &w : std::as_const(m_logoffWindows))
+            if (w)
+                w->close();
+    } catch (const std::exception &) {
+    }
+}
+
+std::vector<std::pair<QObject *, TfrmInicial::Request>> TfrmInicial::requestItems() const
+{
+    return {{m_ui->menuClientes, &TfrmInicial::clientesRequested},
+            {m_ui->btClientes, &TfrmInicial::clientesRequested},
+            {m_ui->btOS, &TfrmInicial::osRequested},
+            {m_ui->menuEntradadePecas, &TfrmInicial::entradaPecasRequested},
+            {m_ui->menuCreditosDebitos, &TfrmInicial::credDebRequested},
+            {m_ui->btCredDeb, &TfrmInicial::credDebRequested},
+            {m_ui->btRelaPagDebitos, &TfrmInicial::relCredDebRequested},
+            {m_ui->menuRelaMov, &TfrmInicial::relMovimentoRequested},
+            {m_ui->btRelaMovimento, &TfrmInicial::relMovimentoRequested},
+            {m_ui->menuRelEntradaPecas, &TfrmInicial::relEntradaPecasRequested},
+            {m_ui->submenuUsuarios, &TfrmInicial::usuariosRequested},
+            {m_ui->menuConfig, &TfrmInicial::configRequested},
+            {m_ui->menuSQL, &TfrmInicial::sqlRequested},
+            {m_ui->menuSobre, &TfrmInicial::sobreRequested},
+            {m_ui->menuAtendimentoOnline, &TfrmInicial::atendimentoOnlineRequested}};
+}
+
+void TfrmInicial::offer(Request request)
+{
+    for (const auto &[item, r] : requestItems()) {
+        if (r != request)
+            continue;
+        if (auto *a = qobject_cast<QAction *>(item))
+            a->setEnabled(true);
+        else if (auto *w = qobject_cast<QWidget *>(item))
+            w->setEnabled(true);
+    }
+}
+
+void TfrmInicial::setUsuariosStatus(std::function<int()> count, std::function<void(const QString &)> write)
+{
+    m_usuariosCount = std::move(count);
+    m_usuariosWrite = std::move(write);
+}
+
+void TfrmInicial::setLogoffWindows(const QList<QPointer<QWidget>> &windows)
+{
+    m_logoffWindows = windows;
+}
+
+void TfrmInicial::submenuUsuariosClick()
+{
+    emit usuariosRequested();
+    if (m_usuariosCount && m_usuariosWrite)
+        m_usuariosWrite(QStringLiteral("Total Cadastrado(a)s: ") + QString::number(m_usuariosCount()));
+}
+
+void TfrmInicial::menuSkinClick()
+{
+    emit skinRequested();
 }
 
 void TfrmInicial::AtualizarVerso1Click()
@@ -236,13 +296,6 @@ void TfrmInicial::AtualizarVerso1Click()
     // Fire and forget: a missing updater is no error for the user.
     QProcess::startDetached(common::inProgramFolder(QStringLiteral("PelmoraLiveUpdate.exe")), {},
                             common::programFolder());
-}
-
-void TfrmInicial::btOSClick()
-{
-    frmOS->resize(831, frmOS->height());
-    frmOS->show();
-    frmOS->raise();
 }
 
 void TfrmInicial::btCalculadoraClick()
@@ -258,20 +311,6 @@ void TfrmInicial::btCalculadoraClick()
     m_calculadora->show();
     m_calculadora->raise();
     m_calculadora->activateWindow();
-}
-
-void TfrmInicial::menuCreditosDebitosClick()
-{
-    if (frmCredDeb)
-        frmCredDeb->show();
-}
-
-void TfrmInicial::menuEntradadePecasClick()
-{
-    if (!frmEntradaPecas)
-        return;
-    frmEntradaPecas->setWindowState(frmEntradaPecas->windowState() & ~Qt::WindowMinimized);
-    frmEntradaPecas->show();
 }
 
 void TfrmInicial::FotoErro(const QString &message)

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -29,7 +30,15 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
+// The menu items and buttons that show a window.
+const char *const windowItems[] = {
+    "menuClientes",    "btClientes",       "btOS",        "menuEntradadePecas", "menuCreditosDebitos",
+    "btCredDeb",       "btRelaPagDebitos", "menuRelaMov", "btRelaMovimento",    "menuRelEntradaPecas",
+    "submenuUsuarios", "menuConfig",       "menuSQL",     "menuSobre",          "menuAtendimentoOnline"};
+
 const QString titlePrefix = QStringLiteral("KALVEO - Sistema de Gerenciamento de Ordens de Serviços - ");
 
 // Menu path of every item ("Sistema > Sair") by object name.
@@ -76,6 +85,10 @@ private slots:
     void closeRequest();
     void itemsEnabled_data();
     void itemsEnabled();
+    void offerEnablesItsItems_data();
+    void offerEnablesItsItems();
+    void usersCountWrittenAfterShowing();
+    void logoffClosesItsWindowsInOrder();
     void menuPaths_data();
     void menuPaths();
     void toolbarButtons_data();
@@ -382,17 +395,15 @@ void TestInicial::closeRequest()
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
+// On its own the main window opens nothing: the items of its windows stay
+// disabled until the start-up offers their request.
 void TestInicial::itemsEnabled_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("enabled");
-    // Items whose windows are not there yet stay disabled.
-    for (const char *off :
-         {"menuClientes", "menuRelaMov", "menuRelEntradaPecas", "submenuUsuarios", "menuConfig", "menuSQL", "menuSobre",
-          "menuAtendimentoOnline", "btClientes", "btRelaPagDebitos", "btRelaMovimento"})
+    for (const char *off : windowItems)
         QTest::newRow(off) << QString::fromLatin1(off) << false;
-    for (const char *on : {"btOS", "btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair", "menuCreditosDebitos",
-                           "btCredDeb", "menuEntradadePecas"})
+    for (const char *on : {"btCalculadora", "AtualizarVerso1", "menuLogoff", "menuSair"})
         QTest::newRow(on) << QString::fromLatin1(on) << true;
 }
 
@@ -404,6 +415,93 @@ void TestInicial::itemsEnabled()
     QObject *item = frmInicial->findChild<QObject *>(name);
     QVERIFY(item);
     QCOMPARE(item->property("enabled").toBool(), enabled);
+}
+
+void TestInicial::offerEnablesItsItems_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("clients") << QStringLiteral("clientes") << QStringList{u"menuClientes"_s, u"btClientes"_s};
+    QTest::newRow("orders") << QStringLiteral("os") << QStringList{u"btOS"_s};
+    QTest::newRow("credits") << QStringLiteral("credDeb") << QStringList{u"menuCreditosDebitos"_s, u"btCredDeb"_s};
+    QTest::newRow("movement") << QStringLiteral("relMovimento") << QStringList{u"menuRelaMov"_s, u"btRelaMovimento"_s};
+    QTest::newRow("users") << QStringLiteral("usuarios") << QStringList{u"submenuUsuarios"_s};
+    QTest::newRow("support") << QStringLiteral("atendimentoOnline") << QStringList{u"menuAtendimentoOnline"_s};
+}
+
+void TestInicial::offerEnablesItsItems()
+{
+    QFETCH(QString, request);
+    QFETCH(QStringList, items);
+    const QHash<QString, TfrmInicial::Request> requests{
+        {u"clientes"_s, &TfrmInicial::clientesRequested},
+        {u"os"_s, &TfrmInicial::osRequested},
+        {u"credDeb"_s, &TfrmInicial::credDebRequested},
+        {u"relMovimento"_s, &TfrmInicial::relMovimentoRequested},
+        {u"usuarios"_s, &TfrmInicial::usuariosRequested},
+        {u"atendimentoOnline"_s, &TfrmInicial::atendimentoOnlineRequested}};
+    open();
+    QSignalSpy asked(frmInicial, requests.value(request));
+    frmInicial->offer(requests.value(request));
+    for (const char *name : windowItems) {
+        QObject *item = child<QObject>(QString::fromLatin1(name));
+        const bool offered = items.contains(QString::fromLatin1(name));
+        QCOMPARE(item->property("enabled").toBool(), offered);
+        if (!offered)
+            continue;
+        if (auto *a = qobject_cast<QAction *>(item))
+            a->trigger();
+        else
+            QTest::mouseClick(qobject_cast<QWidget *>(item), Qt::LeftButton);
+    }
+    QCOMPARE(asked.size(), items.size());
+}
+
+// After showing the users window the main window writes its count there.
+void TestInicial::usersCountWrittenAfterShowing()
+{
+    open();
+    QWidget usuarios;
+    QObject::connect(frmInicial, &TfrmInicial::usuariosRequested, &usuarios, &QWidget::show);
+    frmInicial->offer(&TfrmInicial::usuariosRequested);
+    QString written;
+    bool shownFirst = false;
+    frmInicial->setUsuariosStatus([] { return 3; },
+                                  [&](const QString &text) {
+                                      written = text;
+                                      shownFirst = usuarios.isVisible();
+                                  });
+    child<QAction>(QStringLiteral("submenuUsuarios"))->trigger();
+    QCOMPARE(written, QStringLiteral("Total Cadastrado(a)s: 3"));
+    QVERIFY(shownFirst);
+}
+
+// Logoff closes its windows in their order and leaves every other open.
+void TestInicial::logoffClosesItsWindowsInOrder()
+{
+    open();
+    QStringList order;
+    struct Recorder : QWidget {
+        QStringList *order = nullptr;
+        void closeEvent(QCloseEvent *e) override
+        {
+            order->append(objectName());
+            QWidget::closeEvent(e);
+        }
+    };
+    Recorder busca, config, usuarios, outra;
+    for (auto [w, name] :
+         {std::pair{&busca, "frmBusca"}, {&config, "frmConfig"}, {&usuarios, "frmUsuarios"}, {&outra, "frmOS"}}) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->order = &order;
+        w->show();
+    }
+    frmInicial->setLogoffWindows({&busca, &config, &usuarios});
+    child<QAction>(QStringLiteral("menuLogoff"))->trigger();
+    QCOMPARE(order, (QStringList{u"frmBusca"_s, u"frmConfig"_s, u"frmUsuarios"_s}));
+    QVERIFY(!busca.isVisible() && !config.isVisible() && !usuarios.isVisible());
+    QVERIFY(outra.isVisible());
+    QVERIFY(!frmInicial->isEnabled());
 }
 
 void TestInicial::menuPaths_data()

@@ -27,10 +27,11 @@ quint16 TestHttpServer::port() const
     return m_server->serverPort();
 }
 
-void TestHttpServer::setFile(const QString &path, const QByteArray &body)
+void TestHttpServer::setFile(const QString &path, const QByteArray &body, const QByteArray &contentType)
 {
     forget(path);
     m_files.insert(path, body);
+    m_types.insert(path, contentType);
 }
 
 void TestHttpServer::setSlowFile(const QString &path, qint64 size, int chunk, int intervalMs)
@@ -154,8 +155,8 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
     QByteArray reply;
     if (first.value(0) == "GET" && m_files.contains(path)) {
         const QByteArray body = m_files.value(path);
-        reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        reply = "HTTP/1.1 200 OK\r\nContent-Type: " + m_types.value(path) +
+                "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     } else {
         const QByteArray body = "not found";
         reply =

@@ -24,7 +24,8 @@ public:
     bool listen();
     quint16 port() const;
 
-    void setFile(const QString &path, const QByteArray &body);
+    void setFile(const QString &path, const QByteArray &body,
+                 const QByteArray &contentType = "application/octet-stream");
     // `size` bytes sent `chunk` bytes at a time, one chunk every `intervalMs`.
     void setSlowFile(const QString &path, qint64 size, int chunk, int intervalMs);
     // The contents of `file` on disk, read as the client takes them.
@@ -65,6 +66,7 @@ private:
 
     QTcpServer *m_server;
     QHash<QString, QByteArray> m_files;
+    QHash<QString, QByteArray> m_types;
     QHash<QString, Slow> m_slow;
     QHash<QString, QString> m_disk;
     QSet<QString> m_endless;
