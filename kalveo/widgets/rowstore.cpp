@@ -43,6 +43,28 @@ Column::Kind kindOf(QMetaType type)
     }
 }
 
+// The value as the driver hands it, without QVariant's conversion.
+template <typename T> T get(const QVariant &value)
+{
+    return *static_cast<const T *>(value.constData());
+}
+
+qint64 whole(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+        return get<int>(value);
+    case QMetaType::UInt:
+        return get<uint>(value);
+    case QMetaType::LongLong:
+        return get<qlonglong>(value);
+    case QMetaType::ULongLong:
+        return qint64(get<qulonglong>(value));
+    default:
+        return value.toLongLong();
+    }
+}
+
 bool isWhole(QMetaType type)
 {
     return kindOf(type) == Column::Kind::Int && type.id() != QMetaType::Bool;
@@ -69,12 +91,12 @@ void Column::append(const QVariant &value)
     m_null.push_back(null);
     switch (m_kind) {
     case Kind::Int:
-        m_numbers.push_back(null                                        ? 0
-                            : m_type.id() == QMetaType::ULongLong ? qint64(value.toULongLong())
-                                                                        : value.toLongLong());
+        m_numbers.push_back(null ? 0 : whole(value));
         return;
     case Kind::Double:
-        m_numbers.push_back(std::bit_cast<qint64>(null ? 0.0 : value.toDouble()));
+        m_numbers.push_back(std::bit_cast<qint64>(null                                         ? 0.0
+                                                  : value.metaType().id() == QMetaType::Double ? get<double>(value)
+                                                                                               : value.toDouble()));
         return;
     case Kind::Date:
         m_numbers.push_back(null ? 0 : value.toDate().toJulianDay());
@@ -87,7 +109,7 @@ void Column::append(const QVariant &value)
     case Kind::Text:
         if (!null) {
             if (value.metaType().id() == QMetaType::QString)
-                m_text.append(*static_cast<const QString *>(value.constData()));
+                m_text.append(get<QString>(value));
             else
                 m_text.append(value.toString());
         }
@@ -170,14 +192,14 @@ qsizetype Column::find(const QVariant &value) const
 {
     const qsizetype n = size();
     if (m_kind == Kind::Int && isWhole(m_type) && isWhole(value.metaType()) && !value.isNull()) {
-        const qint64 wanted = value.toLongLong();
+        const qint64 wanted = whole(value);
         for (qsizetype r = 0; r < n; ++r)
             if (!m_null[size_t(r)] && m_numbers[size_t(r)] == wanted)
                 return r;
         return -1;
     }
     if (m_kind == Kind::Text && value.metaType().id() == QMetaType::QString) {
-        const QString &wanted = *static_cast<const QString *>(value.constData());
+        const QString &wanted = get<QString>(value);
         for (qsizetype r = 0; r < n; ++r)
             if (text(r) == wanted)
                 return r;

@@ -27,7 +27,7 @@ public:
     qsizetype size() const { return qsizetype(m_null.size()); }
     Kind kind() const { return m_kind; }
     QMetaType type() const { return m_type; }
-    bool isNull(qsizetype row) const { return m_null[size_t(row)]; }
+    bool isNull(qsizetype row) const { return m_null[size_t(row)] != 0; }
     // The value as the query gave it (a null of the column's type for NULL).
     QVariant value(qsizetype row) const;
     // What value(row).toString() gives, without the QVariant for text cells.
@@ -44,7 +44,7 @@ public:
 private:
     Kind m_kind = Kind::Other;
     QMetaType m_type;
-    std::vector<bool> m_null;
+    std::vector<char> m_null;
     std::vector<qint64> m_numbers; // Int, Double (its bits), Date (Julian day), Time (ms of the day, -1 invalid)
     QString m_text;                // Text
     QByteArray m_bytes;            // Bytes
