@@ -7,6 +7,8 @@
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
 #include "kalveo/startup.h"
+#include "kalveo/system/configuracoes.h"
+#include "kalveo/system/usuarios.h"
 #include "common/dialogs.h"
 
 #include <QAction>
