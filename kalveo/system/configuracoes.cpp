@@ -118,13 +118,14 @@ void TfrmConfig::btCadCliClick()
 
 void TfrmConfig::saveDados()
 {
-    const QList<widgets::BoxValue> values{{m_ui->edEmpresa, table, QStringLiteral("EMPRESA"), m_ui->edEmpresa->text()},
-                                          {m_ui->edCnpj, table, QStringLiteral("CNPJ"), m_ui->edCnpj->text()},
-                                          {m_ui->edEndereco, table, QStringLiteral("ENDERECO"), m_ui->edEndereco->text()},
-                                          {m_ui->edFones, table, QStringLiteral("FONES"), m_ui->edFones->text()},
-                                          {m_ui->edBairro, table, QStringLiteral("BAIRRO"), m_ui->edBairro->text()},
-                                          {m_ui->edCidade, table, QStringLiteral("CIDADE"), m_ui->edCidade->text()},
-                                          {m_ui->edUf, table, QStringLiteral("UF"), m_ui->edUf->text()}};
+    const QList<widgets::BoxValue> values{
+        {m_ui->edEmpresa, table, QStringLiteral("EMPRESA"), m_ui->edEmpresa->text()},
+        {m_ui->edCnpj, table, QStringLiteral("CNPJ"), m_ui->edCnpj->text()},
+        {m_ui->edEndereco, table, QStringLiteral("ENDERECO"), m_ui->edEndereco->text()},
+        {m_ui->edFones, table, QStringLiteral("FONES"), m_ui->edFones->text()},
+        {m_ui->edBairro, table, QStringLiteral("BAIRRO"), m_ui->edBairro->text()},
+        {m_ui->edCidade, table, QStringLiteral("CIDADE"), m_ui->edCidade->text()},
+        {m_ui->edUf, table, QStringLiteral("UF"), m_ui->edUf->text()}};
     if (widgets::refuseUnfit(this, windowTitle(), values))
         return;
     if (!Dialogs::confirm(this, QStringLiteral("Deseja Salvar as Configurações?")))

@@ -37,13 +37,13 @@ TfrmUsuarios::TfrmUsuarios(QWidget *parent)
     for (QLineEdit *e : {m_ui->edNome, m_ui->edLogin, m_ui->edSenha, m_ui->edSenhaAtual})
         common::forceUpperCase(e);
 
-    m_usuarios = new widgets::RowModel({{QStringLiteral("COD"), {}, widgets::RowModel::Format::Text,
-                                         Qt::AlignLeft | Qt::AlignVCenter, 0, true},
-                                        {QStringLiteral("NOME"), QStringLiteral("Nome"),
-                                         widgets::RowModel::Format::Text, Qt::AlignLeft | Qt::AlignVCenter, 190},
-                                        {QStringLiteral("LOGIN"), QStringLiteral("Login"),
-                                         widgets::RowModel::Format::Text, Qt::AlignLeft | Qt::AlignVCenter, 142}},
-                                       this);
+    m_usuarios = new widgets::RowModel(
+        {{QStringLiteral("COD"), {}, widgets::RowModel::Format::Text, Qt::AlignLeft | Qt::AlignVCenter, 0, true},
+         {QStringLiteral("NOME"), QStringLiteral("Nome"), widgets::RowModel::Format::Text,
+          Qt::AlignLeft | Qt::AlignVCenter, 190},
+         {QStringLiteral("LOGIN"), QStringLiteral("Login"), widgets::RowModel::Format::Text,
+          Qt::AlignLeft | Qt::AlignVCenter, 142}},
+        this);
     widgets::setUpGrid(m_ui->gridUsuarios, m_usuarios, look);
 
     m_status = new QLabel(this);
@@ -149,15 +149,13 @@ bool TfrmUsuarios::refused(const QString &caption)
     }
     // Cut to the column it could become another user's login.
     if (m_ui->edLogin->text().size() > loginWidth) {
-        Dialogs::warning(this, caption,
-                         QStringLiteral("O LOGIN pode ter no máximo %1 caracteres!").arg(loginWidth));
+        Dialogs::warning(this, caption, QStringLiteral("O LOGIN pode ter no máximo %1 caracteres!").arg(loginWidth));
         m_ui->edLogin->setFocus();
         return true;
     }
-    return widgets::refuseUnfit(
-        this, caption,
-        {{m_ui->edNome, table, QStringLiteral("NOME"), m_ui->edNome->text()},
-         {m_ui->edLogin, table, QStringLiteral("LOGIN"), m_ui->edLogin->text()}});
+    return widgets::refuseUnfit(this, caption,
+                                {{m_ui->edNome, table, QStringLiteral("NOME"), m_ui->edNome->text()},
+                                 {m_ui->edLogin, table, QStringLiteral("LOGIN"), m_ui->edLogin->text()}});
 }
 
 void TfrmUsuarios::btConfirmaClick()

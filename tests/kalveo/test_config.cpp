@@ -48,8 +48,13 @@ QStringList boxes()
 const struct {
     const char *label;
     const char *column;
-} boxColumns[] = {{"Empresa:", "EMPRESA"}, {"CNPJ:", "CNPJ"},     {"Endereço:", "ENDERECO"}, {"Fones(s):", "FONES"},
-                  {"Bairro:", "BAIRRO"},   {"Cidade:", "CIDADE"}, {"UF:", "UF"}};
+} boxColumns[] = {{"Empresa:", "EMPRESA"},
+                  {"CNPJ:", "CNPJ"},
+                  {"Endereço:", "ENDERECO"},
+                  {"Fones(s):", "FONES"},
+                  {"Bairro:", "BAIRRO"},
+                  {"Cidade:", "CIDADE"},
+                  {"UF:", "UF"}};
 } // namespace
 
 class TestConfig : public QObject
@@ -138,8 +143,8 @@ void TestConfig::saveDados()
     for (int i = 0; i < 7; ++i)
         QCOMPARE(edit(QString::fromUtf8(boxColumns[i].label))->text(), emptyTable ? QString() : stored[i]);
 
-    const QStringList typed{u"Oficina do Zé"_s, u"99.888/0001"_s, u"Av. Brasil, 20"_s, u"(19) 3333"_s,
-                            u"Jardim"_s,        u"campinas"_s,    u"rj"_s};
+    const QStringList typed{u"Oficina do Zé"_s, u"99.888/0001"_s, u"Av. Brasil, 20"_s, u"(19) 3333"_s, u"Jardim"_s,
+                            u"campinas"_s,      u"rj"_s};
     for (int i = 0; i < 7; ++i)
         screen::retype(edit(QString::fromUtf8(boxColumns[i].label)), typed[i]);
     // City and state turn upper case as they are typed.
@@ -158,8 +163,7 @@ void TestConfig::saveDados()
     want[5] = u"CAMPINAS"_s;
     want[6] = u"RJ"_s;
     for (int i = 0; i < 7; ++i) {
-        const QVariant v =
-            f->scalar(u"select %1 from CONFIG"_s.arg(QString::fromLatin1(boxColumns[i].column)));
+        const QVariant v = f->scalar(u"select %1 from CONFIG"_s.arg(QString::fromLatin1(boxColumns[i].column)));
         QCOMPARE(v.toString(), ok ? want[i] : stored[i]);
     }
     // The title follows at once.
@@ -319,7 +323,8 @@ void TestConfig::skinTriedSavedAndLoadedAtNextStart()
     QVERIFY(qApp->styleSheet().contains(u"mxskin12.skn"_s));
     Dialogs::queueAnswer(Answer::Ok);
     screen::click(frmConfig, u"Confirmar"_s);
-    QCOMPARE(boxes(), (QStringList{u"confirm|Deseja Salvar o Skin escolhido?"_s, u"plain|Skin Alterado com Sucesso"_s}));
+    QCOMPARE(boxes(),
+             (QStringList{u"confirm|Deseja Salvar o Skin escolhido?"_s, u"plain|Skin Alterado com Sucesso"_s}));
     QCOMPARE(f->scalar(u"select SKIN from CONFIG"_s).toString(), u"mxskin12.skn"_s);
     QCOMPARE(frmInicial->windowTitle(), titlePrefix + u"OFICINA VELHA"_s);
 

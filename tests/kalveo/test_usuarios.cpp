@@ -98,7 +98,8 @@ void TestUsuarios::selectUser(const QString &nome)
 {
     const int row = screen::column(grid(), 1).indexOf(nome);
     QVERIFY2(row >= 0, qPrintable(nome));
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->model()->index(row, 1)).center());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(grid()->model()->index(row, 1)).center());
     QCOMPARE(screen::current(grid(), 1), nome);
 }
 
@@ -179,19 +180,22 @@ void TestUsuarios::include_data()
     const QString confirm = box("confirm", "", "Deseja Confirmar a Inclusão?");
     const QString done = box("plain", "", "Cadastro Incluso com Sucesso");
     QTest::newRow("new") << u"maria"_s << u"maria"_s << u"s1"_s << true << QStringList{confirm, done};
-    QTest::newRow("quote in name and login") << u"D'AVILA"_s << u"D'A"_s << u"S1"_s << true << QStringList{confirm, done};
+    QTest::newRow("quote in name and login")
+        << u"D'AVILA"_s << u"D'A"_s << u"S1"_s << true << QStringList{confirm, done};
     QTest::newRow("cancelled") << u"MARIA"_s << u"MARIA"_s << u"S1"_s << false << QStringList{confirm};
     QTest::newRow("name taken") << u"jose"_s << u"OUTRO"_s << u"S1"_s << false
                                 << QStringList{box("warning", "Cadastro", "NOME existente no banco de dados!")};
     QTest::newRow("login taken") << u"OUTRO"_s << u"José"_s << u"S1"_s << false
                                  << QStringList{box("warning", "Cadastro", "LOGIN existente no banco de dados!")};
     QTest::newRow("deleted user's name") << u"PEDRO"_s << u"OUTRO"_s << u"S1"_s << false
-                                         << QStringList{box("warning", "Cadastro", "NOME existente no banco de dados!")};
-    QTest::newRow("deleted user's login") << u"OUTRO"_s << u"PEDRO"_s << u"S1"_s << false
-                                          << QStringList{box("warning", "Cadastro", "LOGIN existente no banco de dados!")};
-    QTest::newRow("11-character login")
-        << u"OUTRO"_s << u"ADMINISTRAD"_s << u"S1"_s << false
-        << QStringList{box("warning", "Cadastro", "O LOGIN pode ter no máximo 10 caracteres!")};
+                                         << QStringList{
+                                                box("warning", "Cadastro", "NOME existente no banco de dados!")};
+    QTest::newRow("deleted user's login")
+        << u"OUTRO"_s << u"PEDRO"_s << u"S1"_s << false
+        << QStringList{box("warning", "Cadastro", "LOGIN existente no banco de dados!")};
+    QTest::newRow("11-character login") << u"OUTRO"_s << u"ADMINISTRAD"_s << u"S1"_s << false
+                                        << QStringList{
+                                               box("warning", "Cadastro", "O LOGIN pode ter no máximo 10 caracteres!")};
     QTest::newRow("no password") << u"OUTRO"_s << u"OUTRO"_s << u""_s << false
                                  << QStringList{box("plain", "", "Preencha Todos os Campos!")};
     QTest::newRow("name outside the column's characters")
@@ -242,12 +246,12 @@ void TestUsuarios::change_data()
     const QString confirm = box("confirm", "", "Deseja Confirmar a Alteração?");
     const QString done = box("plain", "", "Dados Alterados com Sucesso");
     const QString invalid = box("plain", "", "Senha Atual Inválida!");
-    QTest::newRow("right current password") << u"JOSE"_s << u"JOSE SILVA"_s << u"JSILVA"_s << u"nova"_s << u"velha"_s
-                                            << QStringList{confirm, done};
+    QTest::newRow("right current password")
+        << u"JOSE"_s << u"JOSE SILVA"_s << u"JSILVA"_s << u"nova"_s << u"velha"_s << QStringList{confirm, done};
     QTest::newRow("only the password") << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u"NOVA"_s << u"VELHA"_s
                                        << QStringList{confirm, done};
-    QTest::newRow("wrong current password") << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u"NOVA"_s << u"OUTRA"_s
-                                            << QStringList{invalid};
+    QTest::newRow("wrong current password")
+        << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u"NOVA"_s << u"OUTRA"_s << QStringList{invalid};
     QTest::newRow("plain-text password of an older release")
         << u"ANTIGO"_s << u"ANTIGO"_s << u"ANTIGO"_s << u"NOVA"_s << u"PLANA"_s << QStringList{confirm, done};
     QTest::newRow("name of another user")
@@ -256,9 +260,9 @@ void TestUsuarios::change_data()
     QTest::newRow("login of a deleted user")
         << u"JOSE"_s << u"JOSE"_s << u"PEDRO"_s << u"NOVA"_s << u"VELHA"_s
         << QStringList{box("warning", "Alteração de Cadastro", "LOGIN existente no banco de dados!")};
-    QTest::newRow("11-character login")
-        << u"JOSE"_s << u"JOSE"_s << u"JOSESILVA12"_s << u"NOVA"_s << u"VELHA"_s
-        << QStringList{box("warning", "Alteração de Cadastro", "O LOGIN pode ter no máximo 10 caracteres!")};
+    QTest::newRow("11-character login") << u"JOSE"_s << u"JOSE"_s << u"JOSESILVA12"_s << u"NOVA"_s << u"VELHA"_s
+                                        << QStringList{box("warning", "Alteração de Cadastro",
+                                                           "O LOGIN pode ter no máximo 10 caracteres!")};
     QTest::newRow("no new password") << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u""_s << u"VELHA"_s
                                      << QStringList{box("plain", "", "Preencha Todos os Campos!")};
 }
@@ -321,12 +325,12 @@ void TestUsuarios::remove_data()
     QTest::newRow("the logged-in user") << u"ADMINISTRADOR"_s << u""_s << true
                                         << QStringList{confirm, box("plain", "", "Dados Excluidos com Sucesso")}
                                         << QStringList{u"JOSE/JOSE"_s, u"ANTIGO/ANTIGO"_s};
-    QTest::newRow("last live user")
-        << u"ADMINISTRADOR"_s << u"update SENHAS set DEL = 'S' where LOGIN <> 'ADMIN'"_s << true
-        << QStringList{confirm, box("warning", "Exclusão de Usuário",
-                                    "O último usuário do sistema não pode ser excluído:\r"
-                                    "sem ele ninguém poderia entrar no programa.")}
-        << QStringList{u"ADMINISTRADOR/ADMIN"_s};
+    QTest::newRow("last live user") << u"ADMINISTRADOR"_s << u"update SENHAS set DEL = 'S' where LOGIN <> 'ADMIN'"_s
+                                    << true
+                                    << QStringList{confirm, box("warning", "Exclusão de Usuário",
+                                                                "O último usuário do sistema não pode ser excluído:\r"
+                                                                "sem ele ninguém poderia entrar no programa.")}
+                                    << QStringList{u"ADMINISTRADOR/ADMIN"_s};
     QTest::newRow("renamed at another station")
         << u"JOSE"_s << u"update SENHAS set NOME = 'JOSE 2' where LOGIN = 'JOSE'"_s << true
         << QStringList{confirm, box("warning", "Exclusão de Usuário",
