@@ -3,6 +3,7 @@
 #include "kalveo/cash/creddeb.h"
 #include "kalveo/cash/entradapecas.h"
 #include "kalveo/clients/busca.h"
+#include "kalveo/clients/clientes.h"
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
@@ -91,7 +92,7 @@ const std::vector<Window> &firstWindows()
         window(frmTotProdConsumido),
         window(frmAtendimentoOnline, &TfrmInicial::atendimentoOnlineRequested),
         // TfrmLinks: window(frmLinks),
-        // TfrmClientes: window(frmClientes, &TfrmInicial::clientesRequested),
+        window(frmClientes, &TfrmInicial::clientesRequested),
         window(frmOS, &TfrmInicial::osRequested, showOrderWindow),
         window(frmBuscaCliente),
         window(frmPagamento),
@@ -129,6 +130,15 @@ void wireWindows()
 {
     // Logoff closes these, in this order: frmBusca, frmConfig, frmUsuarios.
     frmInicial->setLogoffWindows({frmBusca /* , frmConfig, frmUsuarios */});
+    // The client search's "Novo(a) Cliente" opens the registry, and every
+    // change there (each New) reaches the search's list.
+    if (frmClientes && frmBuscaCliente) {
+        common::connectGuarded(frmBuscaCliente, &TfrmBuscaCliente::novoClienteRequested, frmClientes,
+                               [] { show(frmClientes); });
+        common::connectGuarded(frmClientes, &TfrmClientes::clientesChanged, frmBuscaCliente,
+                               &TfrmBuscaCliente::reloadClientes);
+        frmBuscaCliente->offerNovoCliente();
+    }
     // After showing the users window the main window writes its count there:
     // if (frmUsuarios)
     //     frmInicial->setUsuariosStatus([] { return <rows of frmUsuarios's list of live users>; },
