@@ -11,6 +11,7 @@
 #include "common/online.h"
 
 #include <QUrl>
+#include <QValidator>
 
 namespace {
 const QString title = QStringLiteral("Consulta CEP");
@@ -57,7 +58,12 @@ void TfrmClientes::fillAddress(const QByteArray &reply)
                          : f.box == clients::CepBox::Bairro ? m_ui->edBairro
                          : f.box == clients::CepBox::Cidade ? m_ui->edCidade
                                                              : m_ui->edUf;
-        box->setText(f.text);
+        // As if typed: the upper-case boxes turn it into upper case.
+        QString text = f.text;
+        int at = 0;
+        if (box->validator())
+            box->validator()->validate(text, at);
+        box->setText(text);
     }
     if (!address.complete)
         Dialogs::warning(this, title, QStringLiteral("CEP incorreto, ou problema ao consultar na internet"));
