@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -61,6 +63,7 @@ private slots:
     void photo();
     void neitherSourceDoesNothing();
     void corruptStoredPhoto();
+    void noCamera_data();
     void noCamera();
     void driverWritesSetupIni();
     void lookup_data();
@@ -196,9 +199,23 @@ void TestClientesFoto::corruptStoredPhoto()
              stored);
 }
 
+void TestClientesFoto::noCamera_data()
+{
+    QTest::addColumn<bool>("system");
+    QTest::newRow("test camera with no device") << false;
+    QTest::newRow("this machine's cameras") << true;
+}
+
 void TestClientesFoto::noCamera()
 {
-    clients::setCameraFactory([] { return std::make_unique<clients::FixedFrameCamera>(QStringList{}, QImage()); });
+    QFETCH(bool, system);
+    if (system && !QMediaDevices::videoInputs().isEmpty())
+        QSKIP("this machine has a camera");
+    if (system)
+        clients::setCameraFactory({});
+    else
+        clients::setCameraFactory(
+            [] { return std::make_unique<clients::FixedFrameCamera>(QStringList{}, QImage()); });
     destroyKalveoWindows();
     QVERIFY(f->startAndLogin());
     open();
