@@ -135,8 +135,11 @@ void wireWindows()
     if (frmClientes && frmBuscaCliente) {
         common::connectGuarded(frmBuscaCliente, &TfrmBuscaCliente::novoClienteRequested, frmClientes,
                                [] { show(frmClientes); });
-        common::connectGuarded(frmClientes, &TfrmClientes::clientesChanged, frmBuscaCliente,
-                               &TfrmBuscaCliente::reloadClientes);
+        // A hidden search reads its list when it is shown again.
+        common::connectGuarded(frmClientes, &TfrmClientes::clientesChanged, frmBuscaCliente, [] {
+            if (frmBuscaCliente->isVisible())
+                frmBuscaCliente->reloadClientes();
+        });
         frmBuscaCliente->offerNovoCliente();
     }
     // After showing the users window the main window writes its count there:
