@@ -16,10 +16,14 @@ using Dialogs::Answer;
 using Dialogs::Kind;
 
 namespace {
+// What the order window's client search lists when it is shown.
 QStringList searchNames()
 {
-    frmBuscaCliente->reloadClientes();
-    return screen::column(frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes")), 1);
+    frmBuscaCliente->show();
+    const QStringList names =
+        screen::column(frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes")), 1);
+    frmBuscaCliente->hide();
+    return names;
 }
 } // namespace
 
@@ -139,8 +143,7 @@ void TestClientes::newClient()
     QCOMPARE(edit("Nome:")->text(), QString());
     QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 2"));
     QCOMPARE(screen::column(grid(), 1), (QStringList{QStringLiteral("MARIA DA SILVA"), QStringLiteral("ZECA")}));
-    QCOMPARE(screen::column(frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes")), 1),
-             (QStringList{QStringLiteral("ZECA"), QStringLiteral("MARIA DA SILVA")}));
+    QCOMPARE(searchNames(), (QStringList{QStringLiteral("ZECA"), QStringLiteral("MARIA DA SILVA")}));
 
     // Loaded again, the type and its boxes come back.
     load(QStringLiteral("MARIA DA SILVA"));
@@ -337,6 +340,11 @@ void TestClientes::deleteClient()
     const qint64 beto = cliente(*f, QStringLiteral("BETO"));
     open();
     QCOMPARE(searchNames(), (QStringList{QStringLiteral("ANA"), QStringLiteral("BETO")}));
+    // A changed name reaches the client search too.
+    load(QStringLiteral("BETO"));
+    screen::retype(box("Nome:"), QStringLiteral("BETO LIMA"));
+    QCOMPARE(save(Answer::Ok).size(), 2);
+    QCOMPARE(searchNames(), (QStringList{QStringLiteral("ANA"), QStringLiteral("BETO LIMA")}));
     pick(beto);
     // Cancel leaves it.
     Dialogs::queueAnswer(Answer::Cancel);
@@ -344,7 +352,7 @@ void TestClientes::deleteClient()
     auto shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, Kind::Confirm);
-    QCOMPARE(shown[0].text, QStringLiteral("Deseja Realmente Excluir o(a) Cliente BETO?"));
+    QCOMPARE(shown[0].text, QStringLiteral("Deseja Realmente Excluir o(a) Cliente BETO LIMA?"));
     QCOMPARE(f->scalar(QStringLiteral("select DEL from CLIENTES where COD = ?"), {beto}).toString(),
              QStringLiteral("N"));
 
@@ -358,11 +366,10 @@ void TestClientes::deleteClient()
              QStringLiteral("S"));
     QCOMPARE(screen::column(grid(), 1), QStringList{QStringLiteral("ANA")});
     QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 1"));
-    QCOMPARE(screen::column(frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes")), 1),
-             QStringList{QStringLiteral("ANA")});
+    QCOMPARE(searchNames(), QStringList{QStringLiteral("ANA")});
 
     // Its name still blocks a new client.
-    QTest::keyClicks(box("Nome:"), QStringLiteral("beto"));
+    QTest::keyClicks(box("Nome:"), QStringLiteral("beto lima"));
     shown = saveRefused();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("NOME existente no banco de dados!"));
