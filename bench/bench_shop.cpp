@@ -49,7 +49,7 @@ template <typename T> T *child(QWidget *window, const char *name)
 // the bare side of each figure.
 const QString listaOS = QStringLiteral("SELECT OS.COD, CLIENTES.NOME, CLIENTES.FONE, STATUS.STATUS FROM OS "
                                        "INNER JOIN CLIENTES ON (OS.CODCLI = CLIENTES.COD) "
-                                       "INNER JOIN STATUS ON (OS.CODSTATUS = STATUS.COD) "
+                                       "INNER JOIN STATUS FORCE INDEX (PRIMARY) ON (OS.CODSTATUS = STATUS.COD) "
                                        "WHERE OS.ABERTO = 'S' ORDER BY OS.COD");
 const char *lookups[] = {"SELECT COD, MARCA FROM MARCAS WHERE DEL = 'N'",
                          "SELECT COD, MODELO FROM MODELOS WHERE DEL = 'N'",
