@@ -3,6 +3,7 @@
 #include "kalveo/cash/creddeb.h"
 #include "kalveo/cash/entradapecas.h"
 #include "kalveo/clients/busca.h"
+#include "kalveo/clients/clientes.h"
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
@@ -12,8 +13,10 @@
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
 #include "kalveo/system/atendimentoOnline.h"
+#include "kalveo/system/configuracoes.h"
 #include "kalveo/system/skin.h"
 #include "kalveo/system/sobre.h"
+#include "kalveo/system/usuarios.h"
 #include "common/guard.h"
 
 #include <QCoreApplication>
@@ -91,7 +94,7 @@ const std::vector<Window> &firstWindows()
         window(frmTotProdConsumido),
         window(frmAtendimentoOnline, &TfrmInicial::atendimentoOnlineRequested),
         // TfrmLinks: window(frmLinks),
-        // TfrmClientes: window(frmClientes, &TfrmInicial::clientesRequested),
+        window(frmClientes, &TfrmInicial::clientesRequested),
         window(frmOS, &TfrmInicial::osRequested, showOrderWindow),
         window(frmBuscaCliente),
         window(frmPagamento),
@@ -110,8 +113,8 @@ const std::vector<Window> &firstWindows()
 const std::vector<Window> &usersAndSettings()
 {
     static const std::vector<Window> list{
-        // TfrmUsuarios: window(frmUsuarios, &TfrmInicial::usuariosRequested, showNormal),
-        // TfrmConfig: window(frmConfig, &TfrmInicial::configRequested, showNormal),
+        window(frmUsuarios, &TfrmInicial::usuariosRequested, showNormal),
+        window(frmConfig, &TfrmInicial::configRequested, showNormal),
     };
     return list;
 }
@@ -127,12 +130,36 @@ const Window &skinWindow()
 // the windows of two folders that act on each other are connected here too.
 void wireWindows()
 {
-    // Logoff closes these, in this order: frmBusca, frmConfig, frmUsuarios.
-    frmInicial->setLogoffWindows({frmBusca /* , frmConfig, frmUsuarios */});
-    // After showing the users window the main window writes its count there:
-    // if (frmUsuarios)
-    //     frmInicial->setUsuariosStatus([] { return <rows of frmUsuarios's list of live users>; },
-    //                                   [](const QString &text) { <panel 0 of frmUsuarios's status> = text; });
+    // Logoff closes these, in this order.
+    frmInicial->setLogoffWindows({frmBusca, frmConfig, frmUsuarios});
+    // After showing the users window the main window writes its count there.
+    if (frmUsuarios)
+        frmInicial->setUsuariosStatus([] { return frmUsuarios ? frmUsuarios->usuariosCount() : 0; },
+                                      [](const QString &text) {
+                                          if (frmUsuarios)
+                                              frmUsuarios->setStatusText(text);
+                                      });
+    if (frmConfig) {
+        // The new company name is in the title at once.
+        common::connectGuarded(frmConfig, &TfrmConfig::companySaved, frmInicial, &TfrmInicial::TituloPrograma);
+        // A skin clicked in the list is tried on every window, saved or not.
+        common::connectGuarded(frmConfig, &TfrmConfig::skinTried, frmInicial, [](const QString &file) {
+            frmInicial->SkinData().setSkinFile(file);
+            frmInicial->SkinData().setActive(true);
+        });
+    }
+    // The client search's "Novo(a) Cliente" opens the registry, and every
+    // change there (each New) reaches the search's list.
+    if (frmClientes && frmBuscaCliente) {
+        common::connectGuarded(frmBuscaCliente, &TfrmBuscaCliente::novoClienteRequested, frmClientes,
+                               [] { show(frmClientes); });
+        // A hidden search reads its list when it is shown again.
+        common::connectGuarded(frmClientes, &TfrmClientes::clientesChanged, frmBuscaCliente, [] {
+            if (frmBuscaCliente->isVisible())
+                frmBuscaCliente->reloadClientes();
+        });
+        frmBuscaCliente->offerNovoCliente();
+    }
 }
 
 // What was made, newest last, so that it goes in reverse.
