@@ -51,7 +51,7 @@ private slots:
 
 private:
     std::unique_ptr<KalveoFixture> f;
-    benchdata::ShopSize m_size;
+    benchdata::ShopSize m_size = benchdata::sizeFromEnvironment();
     benchdata::Shop m_shop;
 };
 

@@ -150,8 +150,8 @@ private:
     benchdata::ShopSize m_size = sizeFromEnvironment();
     static benchdata::ShopSize sizeFromEnvironment()
     {
-        // KALVEO_BENCH_CLIENTS=100000 measures a shop twice as large.
-        benchdata::ShopSize size;
+        // KALVEO_BENCH_CLIENTS=100000 measures the client lists of a larger shop.
+        benchdata::ShopSize size = benchdata::sizeFromEnvironment();
         const int clients = qEnvironmentVariableIntValue("KALVEO_BENCH_CLIENTS");
         if (clients > 0)
             size.clients = clients;

@@ -2,8 +2,13 @@
 
 #include "kalveo/db/query.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QStringList>
@@ -206,14 +211,24 @@ QStringList numbered(const QString &prefix, int n)
     return names;
 }
 
+const QStringList &cities()
+{
+    static const QStringList names = words("SÃO PAULO,CAMPINAS,SANTO ANDRÉ,SÃO BERNARDO DO CAMPO,GUARULHOS,OSASCO,"
+                                           "RIBEIRÃO PRETO,SOROCABA,JUNDIAÍ,SÃO JOSÉ DOS CAMPOS,PIRACICABA,BAURU");
+    return names;
+}
+
 // The first name of the late client; no other client's name begins with it.
 const QString lateFirstName = QStringLiteral("ZULMIRA");
 
-void clients(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &size, int lateIndex)
+QDate daysBack(const ShopSize &size, qint64 j, qint64 total)
 {
-    QByteArray photo(size.photoBytes, Qt::Uninitialized);
-    rng.fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / int(sizeof(quint32)));
+    return QDate::currentDate().addDays(-(total - j) * size.days / qMax<qint64>(1, total));
+}
 
+void clients(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &size, int lateIndex,
+             const QList<QByteArray> &pool, Shop &shop)
+{
     // About 3 MB per statement, well below the server's packet limit.
     const int perStatement = qBound(1, 3 * 1024 * 1024 / qMax(1, size.photoBytes), 500);
     BatchInsert rows(database, QStringLiteral("CLIENTES"),
@@ -227,18 +242,17 @@ void clients(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize
         const QString first = i == lateIndex ? lateFirstName : pick(rng, firstNames());
         const QString nome =
             first + QLatin1Char(' ') + pick(rng, surnames()) + QLatin1Char(' ') + pick(rng, surnames());
-        // Each client's photo differs from the others' in its first bytes.
-        QByteArray own = photo;
-        const quint32 tag = quint32(i);
-        memcpy(own.data(), &tag, qMin<qsizetype>(sizeof tag, own.size()));
+        const bool withPhoto = !pool.isEmpty() && int(rng.bounded(100)) < size.photoPercent;
+        shop.photos += withPhoto ? 1 : 0;
         rows.add({QStringLiteral("FISICA"), cpf(quint32((qint64(i) * 7919 + 104729) % 1000000000)),
                   QString::number(10000000 + i), nome, pick(rng, streets()), QString::number(rng.bounded(1, 3000)),
                   pick(rng, districts()),
                   QStringLiteral("%1-%2").arg(rng.bounded(10000, 99999)).arg(rng.bounded(100, 999)),
-                  QStringLiteral("SÃO PAULO"), QStringLiteral("SP"),
+                  pick(rng, cities()), QStringLiteral("SP"),
                   phone(11 + i % 89, quint32((qint64(i) * 104723 + 3141592) % 100000000)),
                   rng.bounded(4) == 0 ? phone(11, rng.bounded(100000000u)) : QString(), text(rng, notes(), 80),
-                  text(rng, notes(), 200), QStringLiteral("cliente%1@example.com").arg(i), own,
+                  text(rng, notes(), 200), QStringLiteral("cliente%1@example.com").arg(i),
+                  withPhoto ? QVariant(pool.at(int(rng.bounded(quint32(pool.size()))))) : QVariant(QByteArray()),
                   rng.bounded(4) == 0 ? double(rng.bounded(-50000, 50000)) / 100 : 0.0});
     }
     rows.finish();
@@ -252,7 +266,6 @@ bool isOpen(qint64 j, qint64 total, qint64 open)
 
 void orders(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &size, qint64 lateCod, qint64 firstCli)
 {
-    const QDate today = QDate::currentDate();
     const int total = size.openOrders + size.closedOrders;
     BatchInsert rows(database, QStringLiteral("OS"),
                      {QStringLiteral("CODCLI"),        QStringLiteral("CODPROD"),       QStringLiteral("CODMARCA"),
@@ -261,16 +274,22 @@ void orders(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize 
                       QStringLiteral("DEFALEGADO"),    QStringLiteral("DEFCONSTATADO"), QStringLiteral("NF"),
                       QStringLiteral("SERIE"),         QStringLiteral("DATACOMPRA"),    QStringLiteral("DESCONTO"),
                       QStringLiteral("ABERTO"),        QStringLiteral("VALORPECA"),     QStringLiteral("VALORSERV"),
-                      QStringLiteral("VALORPAGO"),     QStringLiteral("PAGO"),          QStringLiteral("DATASAIDA")},
+                      QStringLiteral("VALORPAGO"),     QStringLiteral("PAGO"),          QStringLiteral("DATASAIDA"),
+                      QStringLiteral("HORASAIDA"),     QStringLiteral("MODOPAG"),       QStringLiteral("FORMA"),
+                      QStringLiteral("DATAPAG"),       QStringLiteral("USUARIO")},
                      500);
     // Clients of ordinary orders stay clear of the late client's end of the list.
     const quint32 ordinary = quint32(qMax(1, size.clients - 100));
+    const QStringList formas = words("DINHEIRO,CHEQUE,CARTÃO");
     for (int j = 0; j < total; ++j) {
         const bool open = isOpen(j, total, size.openOrders);
         const bool last = j == total - 1;
-        const QDate data = today.addDays(-qint64(total - j) * 730 / total);
+        const QDate data = daysBack(size, j, total);
+        const QTime hora(8 + j % 10, j % 60);
         const double pecas = open ? 0.0 : double(rng.bounded(0, 50000)) / 100;
         const double servicos = open ? 0.0 : double(rng.bounded(0, 30000)) / 100;
+        const double desconto = open ? 0.0 : double(rng.bounded(0, 2000)) / 100;
+        const QDate saida = data.addDays(rng.bounded(1, 20));
         rows.add({last ? lateCod : firstCli + rng.bounded(ordinary),
                   rng.bounded(1, 31),
                   rng.bounded(1, 41),
@@ -279,19 +298,24 @@ void orders(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize 
                   rng.bounded(1, 6),
                   rng.bounded(1, 21),
                   data,
-                  QTime(8 + j % 10, j % 60),
+                  hora,
                   text(rng, defects(), 20),
                   open ? QString() : text(rng, defects(), 20),
                   QString::number(rng.bounded(1000, 999999)),
                   QStringLiteral("SN%1").arg(rng.bounded(100000000u), 9, 10, QLatin1Char('0')),
                   data.addDays(-rng.bounded(30, 900)),
-                  open ? 0.0 : double(rng.bounded(0, 2000)) / 100,
+                  desconto,
                   open ? QStringLiteral("S") : QStringLiteral("N"),
                   open ? QVariant() : pecas,
                   open ? QVariant() : servicos,
-                  open ? QVariant() : pecas + servicos,
+                  open ? QVariant() : pecas + servicos - desconto,
                   open ? QVariant() : QStringLiteral("S"),
-                  open ? QVariant() : data.addDays(rng.bounded(1, 20))});
+                  open ? QVariant() : saida,
+                  open ? QVariant() : hora,
+                  open ? QVariant() : QStringLiteral("À VISTA"),
+                  open ? QVariant() : pick(rng, formas),
+                  open ? QVariant() : QDateTime(saida, hora),
+                  open ? QVariant() : QStringLiteral("ADMIN")});
     }
     rows.finish();
 }
@@ -300,6 +324,8 @@ void lines(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &
 {
     const qint64 firstPart = db::scalar(database, QStringLiteral("select min(COD) from PECAS")).toLongLong();
     const qint64 firstService = db::scalar(database, QStringLiteral("select min(COD) from SERVICOS")).toLongLong();
+    const qint64 firstOS = db::scalar(database, QStringLiteral("select min(COD) from OS")).toLongLong();
+    const quint32 orderCount = quint32(size.openOrders + size.closedOrders);
     BatchInsert pecas(
         database, QStringLiteral("DETPECAS"),
         {QStringLiteral("CODOS"), QStringLiteral("CODPECA"), QStringLiteral("QUANT"), QStringLiteral("PRECOPECA")},
@@ -310,34 +336,69 @@ void lines(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &
         const int quant = rng.bounded(1, 4);
         pecas.add({os, cod, quant, quant * double(rng.bounded(500, 50000)) / 100});
     };
-    // A few lines on every order, more on the one large order.
-    QSqlQuery all = db::exec(database, QStringLiteral("select COD from OS order by COD"));
-    while (all.next()) {
-        const qint64 os = all.value(0).toLongLong();
-        if (os == bigOrder)
-            continue;
-        for (int n = rng.bounded(0, 4); n > 0; --n)
-            part(os, firstPart + rng.bounded(size.parts));
-        for (int n = rng.bounded(0, 3); n > 0; --n)
-            servicos.add({os, firstService + rng.bounded(size.services)});
-    }
+    // Any order but the large one.
+    auto someOrder = [&] {
+        qint64 os = bigOrder;
+        while (os == bigOrder)
+            os = firstOS + rng.bounded(orderCount);
+        return os;
+    };
     for (int i = 0; i < size.bigOrderPartLines; ++i)
         part(bigOrder, firstPart + i % size.parts);
     for (int i = 0; i < size.bigOrderServiceLines; ++i)
         servicos.add({bigOrder, firstService + i % size.services});
+    for (int i = size.bigOrderPartLines; i < size.partLines; ++i)
+        part(someOrder(), firstPart + rng.bounded(size.parts));
+    for (int i = size.bigOrderServiceLines; i < size.serviceLines; ++i)
+        servicos.add({someOrder(), firstService + rng.bounded(size.services)});
     pecas.finish();
     servicos.finish();
+}
+
+// Credits and debits on the clients' balances, and parts entered into stock,
+// spread over the same days as the orders.
+void movements(const QSqlDatabase &database, QRandomGenerator &rng, const ShopSize &size, qint64 firstCli)
+{
+    BatchInsert cd(database, QStringLiteral("MOVIMENTOCREDDEB"),
+                   {QStringLiteral("CODCLI"), QStringLiteral("TIPO"), QStringLiteral("FORMA"),
+                    QStringLiteral("VALORPAGO"), QStringLiteral("VALORREST"), QStringLiteral("DATAPAG"),
+                    QStringLiteral("HORAPAG"), QStringLiteral("USUARIO")},
+                   1000);
+    const QStringList formas = words("DINHEIRO,CHEQUE,CARTÃO");
+    for (int i = 0; i < size.credDebMoves; ++i) {
+        const bool credit = rng.bounded(3) != 0;
+        const double valor = double(rng.bounded(100, 50000)) / 100;
+        cd.add({firstCli + rng.bounded(quint32(size.clients)),
+                credit ? QStringLiteral("CRÉDITO") : QStringLiteral("DÉBITO"), pick(rng, formas),
+                credit ? valor : -valor, double(rng.bounded(-50000, 50000)) / 100,
+                daysBack(size, i, size.credDebMoves), QTime(8 + i % 10, i % 60), QStringLiteral("ADMIN")});
+    }
+    cd.finish();
+
+    const qint64 firstPart = db::scalar(database, QStringLiteral("select min(COD) from PECAS")).toLongLong();
+    BatchInsert entradas(database, QStringLiteral("ENTRADAPECAS"),
+                         {QStringLiteral("CODPECA"), QStringLiteral("QUANT"), QStringLiteral("HORA"),
+                          QStringLiteral("DATA"), QStringLiteral("USUARIO")},
+                         1000);
+    for (int i = 0; i < size.stockEntries; ++i)
+        entradas.add({firstPart + rng.bounded(quint32(size.parts)), QString::number(rng.bounded(1, 50)),
+                      QStringLiteral("%1:%2").arg(8 + i % 10, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')),
+                      daysBack(size, i, size.stockEntries), QStringLiteral("ADMIN")});
+    entradas.finish();
 }
 
 } // namespace
 
 Shop generate(const QSqlDatabase &database, const ShopSize &size)
 {
-    if (size.clients < 100 || size.openOrders < 2 || size.parts < 1 || size.services < 1)
-        throw std::invalid_argument("a shop needs at least 100 clients, 2 open orders, a part and a service");
+    if (size.clients < 100 || size.openOrders < 2 || size.parts < 1 || size.services < 1 ||
+        size.partLines < size.bigOrderPartLines || size.serviceLines < size.bigOrderServiceLines)
+        throw std::invalid_argument("a shop needs at least 100 clients, 2 open orders, a part, a service "
+                                    "and the large order's lines");
     QElapsedTimer timer;
     timer.start();
-    QRandomGenerator rng(20240517);
+    QRandomGenerator rng(size.seed);
+    const QList<QByteArray> pool = photos(size);
 
     lookups(database, QStringLiteral("PRODUTOS"), QStringLiteral("PRODUTO"),
             words("TELEVISOR,MICRO-ONDAS,GELADEIRA,LAVADORA,NOTEBOOK,CELULAR,TABLET,MONITOR,IMPRESSORA,"
@@ -382,10 +443,9 @@ Shop generate(const QSqlDatabase &database, const ShopSize &size)
     }
 
     const int lateIndex = size.clients - 25;
-    clients(database, rng, size, lateIndex);
-    const qint64 firstCli = db::scalar(database, QStringLiteral("select min(COD) from CLIENTES")).toLongLong();
-
     Shop shop;
+    clients(database, rng, size, lateIndex, pool, shop);
+    const qint64 firstCli = db::scalar(database, QStringLiteral("select min(COD) from CLIENTES")).toLongLong();
     {
         QSqlQuery q = db::exec(
             database, QStringLiteral("select COD, NOME, CPF, FONE from CLIENTES order by COD limit 1 offset :N"),
@@ -402,6 +462,7 @@ Shop generate(const QSqlDatabase &database, const ShopSize &size)
                    {{"N", size.openOrders / 2}})
             .toLongLong();
     lines(database, rng, size, shop.bigOrder);
+    movements(database, rng, size, firstCli);
 
     shop.clients = db::scalar(database, QStringLiteral("select count(*) from CLIENTES where DEL = 'N'")).toInt();
     shop.openOrders = db::scalar(database, QStringLiteral("select count(*) from OS where ABERTO = 'S'")).toInt();
@@ -411,10 +472,102 @@ Shop generate(const QSqlDatabase &database, const ShopSize &size)
                                   "+ coalesce(length(OBS), 0) + coalesce(length(DIGITAL), 0)) from CLIENTES"))
             .toLongLong();
     // Fresh statistics, as a shop's server would have them after a while.
-    for (const char *table : {"CLIENTES", "OS", "DETPECAS", "DETSERVICOS", "PECAS", "SERVICOS", "STATUS"})
+    for (const char *table : {"CLIENTES", "OS", "DETPECAS", "DETSERVICOS", "PECAS", "SERVICOS", "STATUS",
+                              "MOVIMENTOCREDDEB", "ENTRADAPECAS"})
         db::exec(database, QStringLiteral("analyze table %1").arg(QLatin1String(table)));
     shop.seconds = double(timer.elapsed()) / 1000;
     return shop;
+}
+
+ShopSize ShopSize::named(const QString &name)
+{
+    ShopSize s;
+    if (name == QLatin1String("shop"))
+        return s;
+    if (name != QLatin1String("small"))
+        throw std::invalid_argument("the shop sizes are \"small\" and \"shop\"");
+    s.name = name;
+    s.clients = 1000;
+    s.openOrders = 200;
+    s.closedOrders = 1800;
+    s.parts = 300;
+    s.services = 50;
+    s.partLines = 4000;
+    s.serviceLines = 2000;
+    s.credDebMoves = 400;
+    s.stockEntries = 200;
+    return s;
+}
+
+ShopSize sizeFromEnvironment()
+{
+    const QString name = qEnvironmentVariable("KALVEO_BENCH_SIZE");
+    return ShopSize::named(name.isEmpty() ? QStringLiteral("shop") : name);
+}
+
+QString Shop::summary(const ShopSize &size) const
+{
+    return QStringLiteral("shop \"%1\" generated in %2 s: %3 clients (%4 with a photo), %5 open and %6 closed "
+                          "orders over %7 days, %8 parts, %9 services, %10 part and %11 service lines (one order of "
+                          "%12 + %13), %14 credit/debit moves, %15 stock entries")
+        .arg(size.name)
+        .arg(seconds, 0, 'f', 1)
+        .arg(clients)
+        .arg(photos)
+        .arg(openOrders)
+        .arg(size.closedOrders)
+        .arg(size.days)
+        .arg(size.parts)
+        .arg(size.services)
+        .arg(size.partLines)
+        .arg(size.serviceLines)
+        .arg(size.bigOrderPartLines)
+        .arg(size.bigOrderServiceLines)
+        .arg(size.credDebMoves)
+        .arg(size.stockEntries);
+}
+
+QList<QByteArray> photos(const ShopSize &size)
+{
+    // A face-like picture over a noisy background: the noise sets how far the
+    // JPEG compresses, so a range of it gives a range of file sizes.
+    QRandomGenerator rng(size.seed ^ 0x9e3779b9u);
+    QList<QByteArray> out;
+    const int wanted = 24;
+    for (int attempt = 0; attempt < 4 * wanted && out.size() < wanted; ++attempt) {
+        const int noise = 2 + (attempt % wanted) * 60 / wanted;
+        QImage image(240, 320, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(int(rng.bounded(360)), 40, 200));
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromHsv(int(rng.bounded(30)), 90, 150 + int(rng.bounded(80))));
+            p.drawEllipse(QRect(60, 50, 120, 150));
+            p.setBrush(QColor::fromHsv(int(rng.bounded(360)), 120, 120));
+            p.drawRoundedRect(QRect(30, 210, 180, 110), 40, 40);
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int d = int(rng.bounded(2 * noise + 1)) - noise;
+                const QRgb c = line[x];
+                line[x] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
+            }
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(70);
+        if (!writer.write(image))
+            throw std::runtime_error("no JPEG writer (the Qt image format plugins)");
+        if (jpeg.size() >= size.photoMinBytes && jpeg.size() <= size.photoBytes)
+            out << jpeg;
+    }
+    if (out.isEmpty())
+        throw std::runtime_error("no photo came out between the sizes asked");
+    return out;
 }
 
 } // namespace benchdata

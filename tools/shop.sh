@@ -5,7 +5,9 @@
 #   shop_server_up HOME PROGRAM_FOLDER SETUP_PROGRAM
 #       starts the server (creating it on the first run) and readies it with
 #       kalveo-setup, whose questions read standard input; leaves Setup.ini
-#       and kalveo.conf in PROGRAM_FOLDER
+#       and kalveo.conf in PROGRAM_FOLDER. HOME/buffer-pool holds the
+#       server's InnoDB buffer pool (written with the default on the first
+#       run; a size such as 512M or 2G, read at every start)
 #   shop_server_down
 #       stops the server again, if shop_server_up started it
 
@@ -17,11 +19,18 @@ shop_server_up() {
     mkdir -p "$home"
     chmod 700 "$home"
     mariadb_init "$datadir"
+    [ -s "$home/buffer-pool" ] || echo "$shop_default_buffer_pool" >"$home/buffer-pool"
+    local pool
+    pool=$(tr -d '[:space:]' <"$home/buffer-pool")
+    if ! [[ $pool =~ ^[1-9][0-9]*[KMG]?$ ]]; then
+        echo "$home/buffer-pool: \"$pool\" is no size (write one such as 512M or 2G)" >&2
+        return 1
+    fi
     [ -s "$home/port" ] || tries=5 # a port chosen now may still be taken before the server binds it
     if ! mariadb_running "$datadir"; then
         while :; do
             [ -s "$home/port" ] || mariadb_free_port >"$home/port"
-            if mariadb_start "$datadir" "$(cat "$home/port")"; then break; fi
+            if mariadb_start "$datadir" "$(cat "$home/port")" "$pool"; then break; fi
             if kill -0 "$mariadb_pid" 2>/dev/null; then # alive but silent: never a second one
                 shop_started=$datadir shop_pid=$mariadb_pid
                 return 1

@@ -2,6 +2,7 @@
 
 #include "ui_creddeb.h"
 
+#include "kalveo/cash/saldo.h"
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/formats.h"
@@ -11,11 +12,9 @@
 #include "common/guard.h"
 #include "common/textcase.h"
 
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QSqlQuery>
 
-#include <stdexcept>
 
 TfrmCredDeb *frmCredDeb = nullptr;
 
@@ -142,36 +141,13 @@ void TfrmCredDeb::btConfirmarClick()
     if (!Dialogs::question(this, caption, question + nome + QStringLiteral("?")))
         return;
 
-    const double amount = m_ui->edValorPago->value();
-    // 0.0 - x: a debit of nothing is logged as 0, not -0.
-    const double moved = credit ? amount : 0.0 - amount;
     QString forma = QStringLiteral("DINHEIRO");
     if (m_ui->rbCheque->isChecked())
         forma = QStringLiteral("CHEQUE");
     else if (m_ui->rbCartao->isChecked())
         forma = QStringLiteral("CARTÃO");
 
-    // Relative to the balance as it is now, and logged in the same step: a
-    // payment or another station in between is kept, and no balance moves
-    // without its log row.
-    db::Transaction t;
-    db::exec(QStringLiteral("UPDATE CLIENTES SET MONETARIO = MONETARIO + :V WHERE COD = :COD"),
-             {{"V", moved}, {"COD", cod}});
-    const QVariant rest =
-        db::scalar(QStringLiteral("SELECT MONETARIO FROM CLIENTES WHERE COD = :COD FOR UPDATE"), {{"COD", cod}});
-    if (!rest.isValid())
-        throw std::runtime_error("O cliente escolhido não existe mais no banco de dados.");
-    const QDateTime now = QDateTime::currentDateTime();
-    db::insert(QStringLiteral("MOVIMENTOCREDDEB"),
-               {{"CODCLI", cod},
-                {"TIPO", credit ? QStringLiteral("CRÉDITO") : QStringLiteral("DÉBITO")},
-                {"FORMA", forma},
-                {"VALORPAGO", moved},
-                {"VALORREST", rest.toDouble()},
-                {"DATAPAG", now.date()},
-                {"HORAPAG", now.time()},
-                {"USUARIO", Session::instance().login()}});
-    t.commit();
+    cash::lancarCredDeb(Session::instance().db(), cod, credit, m_ui->edValorPago->value(), forma, Session::instance().login());
 
     Dialogs::information(this, caption, QStringLiteral("Operação realizada com sucesso!"));
     btNovoClick();

@@ -30,6 +30,13 @@ const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> steps{
         {1, "senhas guardadas como hash", [](const QSqlDatabase &d) { widen(d, "SENHAS", "SENHA", "varchar", 128); }},
+        // The open-order list reads the open orders in number order with their
+        // client and status keys from this index alone, instead of scanning
+        // every order into a temporary table and sorting it.
+        {2, "indice das O.S abertas na ordem da lista",
+         [](const QSqlDatabase &d) {
+             run(d, "create index if not exists IX_OS_ABERTO_COD on OS (ABERTO, COD, CODCLI, CODSTATUS)");
+         }},
     };
     return steps;
 }

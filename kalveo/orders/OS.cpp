@@ -38,7 +38,7 @@ const QString semOS = QStringLiteral("Não existe nenhuma O.S aberta, para abrir
 // Only the columns the list shows: the editor reads its order by key when it loads.
 const QString sqlListaOS = QStringLiteral("SELECT OS.COD, CLIENTES.NOME, CLIENTES.FONE, STATUS.STATUS FROM OS "
                                           "INNER JOIN CLIENTES ON (OS.CODCLI = CLIENTES.COD) "
-                                          "INNER JOIN STATUS ON (OS.CODSTATUS = STATUS.COD) "
+                                          "INNER JOIN STATUS FORCE INDEX (PRIMARY) ON (OS.CODSTATUS = STATUS.COD) "
                                           "WHERE OS.ABERTO = 'S' ORDER BY OS.COD");
 const QString sqlOrdem = QStringLiteral("SELECT CODPROD, CODMARCA, CODMODELO, CODSTATUS, CODGARANTIA, CODREVENDEDOR, "
                                         "DEFALEGADO, DEFCONSTATADO, NF, SERIE, DATACOMPRA, DESCONTO "

@@ -101,12 +101,23 @@ for case in new old; do
     KALVEO_SHOP_NAME=other shop_server_up "$home" "$folder" "$bin/kalveo-setup" </dev/null >/dev/null
     tcp=(mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$(cat "$home/port")")
     check_server
+    # Sized for a shop from the setting beside the data folder.
+    [ "$(cat "$home/buffer-pool")" = "$shop_default_buffer_pool" ] || fail "no buffer pool setting written"
+    [ "$(mariadb_sql "$home/mariadb" -N -e "SELECT @@innodb_buffer_pool_size")" = $((512 * 1024 * 1024)) ] ||
+        fail "the server runs without the shop's buffer pool"
     [ "$(stat -c %a "$folder/kalveo.conf")" = 600 ] || fail "kalveo.conf readable by others"
     KALVEO_PROGRAM_FOLDER=$folder "$first_login" >"$tmp/$case-login.log" 2>&1 || {
         cat "$tmp/$case-login.log" >&2
         fail "first login"
     }
     shop_server_down
+    if [ "$case" = new ]; then
+        echo "lots" >"$home/buffer-pool"
+        if shop_server_up "$home" "$folder" "$bin/kalveo-setup" </dev/null >/dev/null 2>&1; then
+            fail "a buffer pool setting that is no size was taken"
+        fi
+        shop_server_down
+    fi
 done
 echo "private server: $failures failures"
 [ "$failures" = 0 ]
