@@ -30,6 +30,9 @@ const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> steps{
         {1, "senhas guardadas como hash", [](const QSqlDatabase &d) { widen(d, "SENHAS", "SENHA", "varchar", 128); }},
+        // The movement report selects open or closed orders by entry date.
+        {2, "indice de OS por situacao e data",
+         [](const QSqlDatabase &d) { run(d, "create index if not exists IX_OS_ABERTO_DATA on OS (ABERTO, DATA)"); }},
     };
     return steps;
 }
