@@ -7,6 +7,8 @@
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
 #include "kalveo/startup.h"
+#include "kalveo/system/configuracoes.h"
+#include "kalveo/system/usuarios.h"
 #include "common/dialogs.h"
 
 #include <QAction>
@@ -81,7 +83,7 @@ private slots:
     void creationOrder();
     void itemShowsItsWindow_data();
     void itemShowsItsWindow();
-    void logoffClosesSearchOnly();
+    void logoffClosesSearchSettingsAndUsers();
 
 private:
     std::unique_ptr<KalveoFixture> f;
@@ -132,8 +134,7 @@ void TestStartup::creationOrder()
                             QStringLiteral("TfrmUsuarios"),
                             QStringLiteral("TfrmConfig"),
                             QStringLiteral("TfrmSkin")};
-    const QStringList notYet{QStringLiteral("TfrmLinks"), QStringLiteral("TfrmClientes"), QStringLiteral("TfrmSQL"),
-                             QStringLiteral("TfrmUsuarios"), QStringLiteral("TfrmConfig")};
+    const QStringList notYet{QStringLiteral("TfrmLinks"), QStringLiteral("TfrmClientes"), QStringLiteral("TfrmSQL")};
     QStringList expected = order;
     for (const QString &n : notYet)
         expected.removeAll(n);
@@ -165,8 +166,8 @@ void TestStartup::itemShowsItsWindow_data()
         {"Relátorios > Movimentos", "Realatório de Movimentação", true, false},
         {"Relátorio Movimento", "Realatório de Movimentação", true, false},
         {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", true, true},
-        {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", false, true},
-        {"Sistema > Configurações", "Configurações", false, true},
+        {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", true, true},
+        {"Sistema > Configurações", "Configurações", true, true},
         {"Sistema > SQL (Uso TAVRIN)", "SQL", false, true},
         {"Sistema > Sobre", "Sobre...", true, true},
         {"Ajuda > Atendimento Online (Chat TAVRIN)", "Atendimento Online (Chat)", true, false},
@@ -206,11 +207,11 @@ void TestStartup::itemShowsItsWindow()
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
-void TestStartup::logoffClosesSearchOnly()
+void TestStartup::logoffClosesSearchSettingsAndUsers()
 {
     QVERIFY(f->startAndLogin());
-    // Logoff closes these (frmConfig and frmUsuarios too, once they exist).
-    const QList<QWidget *> closed{frmBusca};
+    // Logoff closes these.
+    const QList<QWidget *> closed{frmBusca, frmConfig, frmUsuarios};
     for (QWidget *w : closed)
         w->show();
     use(item(QStringLiteral("Ordem de Serviço")));
