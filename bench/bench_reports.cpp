@@ -118,6 +118,7 @@ private slots:
 
 private:
     void seed();
+    void logReport(RelPeriodo *window, const char *what, const QStringList &statements);
     std::unique_ptr<KalveoFixture> f;
     QDate m_today = QDate::currentDate();
 };
@@ -221,16 +222,15 @@ void BenchReports::movementPdf_data()
     QTest::newRow("year") << 365;
 }
 
-// "Imprimir" to a PDF through the preview: the list read again, laid out and
-// written a page at a time; the peak is the whole program's.
+// "Imprimir" to a PDF through the preview: the list read, laid out and written
+// a page at a time; the peak is the whole program's. Run each tag in a process
+// of its own ("movementPdf:year") for a peak that no earlier step left behind.
 void BenchReports::movementPdf()
 {
     QFETCH(int, days);
     frmRelMovimento->show();
     Ui::TfrmRelMovimento *ui = frmRelMovimento->ui();
-    setRange(ui, m_today.addDays(1 - days), m_today);
-    ui->spdVisualizar->click();
-    ui->spdNovo->click(); // the held list let go, as after a reset
+    ui->spdNovo->click();
     setRange(ui, m_today.addDays(1 - days), m_today);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("movimento.pdf"));
@@ -263,35 +263,33 @@ void BenchReports::movementPdf()
                              .arg(double(peak - before) / (1 << 20), 0, 'f', 1);
 }
 
-void BenchReports::credDeb()
+// "Visualizar" of a log report over a year against its statements run bare.
+void BenchReports::logReport(RelPeriodo *window, const char *what, const QStringList &statements)
 {
-    frmRelCredDeb->show();
-    Ui::RelPeriodo *ui = frmRelCredDeb->ui();
+    window->show();
+    Ui::RelPeriodo *ui = window->ui();
     const QDate ini = m_today.addDays(-364);
     ui->cboDataIni->setDate(ini);
     ui->cboDataFim->setDate(m_today);
     const double program = medianMs([ui] { ui->spdVisualizar->click(); });
     qint64 rows = 0;
     const double bareMs = medianMs([&] {
-        rows = bare(registros::credDebSql, registros::periodo(ini, m_today));
-        bare(registros::totaisSql, registros::periodo(ini, m_today));
+        rows = bare(statements.first(), registros::periodo(ini, m_today));
+        for (const QString &sql : statements.mid(1))
+            bare(sql, registros::periodo(ini, m_today));
     });
     QCOMPARE(ui->grdMov->model()->rowCount(), int(rows));
-    tell("credit/debit Visualizar, a year", program, bareMs, rows);
+    tell(what, program, bareMs, rows);
+}
+
+void BenchReports::credDeb()
+{
+    logReport(frmRelCredDeb, "credit/debit Visualizar, a year", {registros::credDebSql, registros::totaisSql});
 }
 
 void BenchReports::partsEntry()
 {
-    frmRelEntradaPecas->show();
-    Ui::RelPeriodo *ui = frmRelEntradaPecas->ui();
-    const QDate ini = m_today.addDays(-364);
-    ui->cboDataIni->setDate(ini);
-    ui->cboDataFim->setDate(m_today);
-    const double program = medianMs([ui] { ui->spdVisualizar->click(); });
-    qint64 rows = 0;
-    const double bareMs = medianMs([&] { rows = bare(registros::entradaPecasSql, registros::periodo(ini, m_today)); });
-    QCOMPARE(ui->grdMov->model()->rowCount(), int(rows));
-    tell("parts-entry Visualizar, a year", program, bareMs, rows);
+    logReport(frmRelEntradaPecas, "parts-entry Visualizar, a year", {registros::entradaPecasSql});
 }
 
 KALVEO_TEST_MAIN(BenchReports)

@@ -13,6 +13,7 @@
 #include "common/guard.h"
 #include "common/reportpreview.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QSqlQuery>
@@ -106,7 +107,14 @@ void TfrmRelMovimento::FormShow()
 
 void TfrmRelMovimento::closeEvent(QCloseEvent *event)
 {
-    m_ui->cbClientes->hidePopup();
+    // An open client list closes on the client it highlights.
+    QComboBox *box = m_ui->cbClientes;
+    if (box->view()->isVisible()) {
+        const int highlighted = box->view()->currentIndex().row();
+        box->hidePopup();
+        if (highlighted >= 0)
+            box->setCurrentIndex(highlighted);
+    }
     widgets::ToolWindow::closeEvent(event);
 }
 
