@@ -121,5 +121,10 @@ void TfrmBuscaCliente::btSairClick()
 
 void TfrmBuscaCliente::btNovoClick()
 {
-    // The client registry shows itself here once it exists.
+    emit novoClienteRequested();
+}
+
+void TfrmBuscaCliente::offerNovoCliente()
+{
+    m_ui->btNovo->setEnabled(true);
 }
