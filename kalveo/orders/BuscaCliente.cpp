@@ -64,7 +64,7 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
             return false;
         });
     }
-    reloadClientes();
+    // The clients are read when the window is shown, not while the program starts.
 }
 
 TfrmBuscaCliente::~TfrmBuscaCliente() = default;
