@@ -31,6 +31,10 @@ QList<RowModel::Column> columns()
         return RowModel::Column{
             .field = QString::fromLatin1(field), .header = QString::fromUtf8(header), .width = width};
     };
+    const auto dated = [](const char *field, const char *header, F format, int width) {
+        return RowModel::Column{QString::fromLatin1(field), QString::fromUtf8(header), format,
+                                Qt::AlignLeft | Qt::AlignVCenter, width};
+    };
     const auto money = [](const char *field, const char *header, int width) {
         return RowModel::Column{QString::fromLatin1(field), QString::fromUtf8(header), F::Money, right, width};
     };
@@ -49,13 +53,13 @@ QList<RowModel::Column> columns()
             text("FORMA", "Forma Pag.", 64),
             text("OPERACAO", "Operação", 54),
             text("GARANTIA", "Garantia", 64),
-            text("DATACOMPRA", "Data Comp.", 64),
+            dated("DATACOMPRA", "Data Comp.", F::Date, 64),
             text("SERIE", "Nº Serie", 64),
             text("NF", "Nf", 83),
-            text("DATA", "Data", 60),
-            text("HORA", "Hora", 60),
-            text("DATASAIDA", "Data Saída", 58),
-            text("HORASAIDA", "Hora Saída", 58),
+            dated("DATA", "Data", F::Date, 60),
+            dated("HORA", "Hora", F::Time, 60),
+            dated("DATASAIDA", "Data Saída", F::Date, 58),
+            dated("HORASAIDA", "Hora Saída", F::Time, 58),
             // Never filled.
             text("TipoOper", "Situação", 64),
             text("ABERTO", "Aberto", 55),

@@ -28,12 +28,13 @@ TfrmRelCredDeb::TfrmRelCredDeb(QWidget *parent) : RelPeriodo(parent)
     setObjectName(QStringLiteral("frmRelCredDeb"));
     setWindowTitle(QStringLiteral("Relatório de Créditos e Débitos"));
     const auto money = RowModel::Format::Money;
-    setColumns(
-        new ReportRows({column("COD", "Cód. Mov.", 61, right), column("NOME", "Nome", 176), column("TIPO", "Tipo", 81),
-                        column("FORMA", "Forma Pag.", 84), column("DATAPAG", "Data Pag.", 65),
-                        column("HORAPAG", "Hora Pag.", 65, centre), column("VALORPAGO", "Valor Pago", 60, right, money),
-                        column("VALORREST", "Valor Rest.", 61, right, money), column("USUARIO", "Usuário", 101)},
-                       this));
+    setColumns(new ReportRows({column("COD", "Cód. Mov.", 61, right), column("NOME", "Nome", 176),
+                               column("TIPO", "Tipo", 81), column("FORMA", "Forma Pag.", 84),
+                               column("DATAPAG", "Data Pag.", 65, left, RowModel::Format::Date),
+                               column("HORAPAG", "Hora Pag.", 65, centre, RowModel::Format::Time),
+                               column("VALORPAGO", "Valor Pago", 60, right, money),
+                               column("VALORREST", "Valor Rest.", 61, right, money), column("USUARIO", "Usuário", 101)},
+                              this));
     ui()->spdImprimir->hide();
     widgets::setupToolWindow(this, 784, 606);
 }
@@ -60,10 +61,11 @@ TfrmRelEntradaPecas::TfrmRelEntradaPecas(QWidget *parent) : RelPeriodo(parent)
 {
     setObjectName(QStringLiteral("frmRelEntradaPecas"));
     setWindowTitle(QStringLiteral("Relatório de Entrada de Peças"));
-    setColumns(new ReportRows({column("COD_BARRAS", "Cód. Barras", 89), column("PECA", "Nome", 406),
-                               column("QUANTIDADE", "Quant.", 54, centre), column("HORA", "Hora", 40, centre),
-                               column("DATA", "Data", 67), column("USUARIO", "Usuário", 101)},
-                              this));
+    setColumns(
+        new ReportRows({column("COD_BARRAS", "Cód. Barras", 89), column("PECA", "Nome", 406),
+                        column("QUANTIDADE", "Quant.", 54, centre), column("HORA", "Hora", 40, centre),
+                        column("DATA", "Data", 67, left, RowModel::Format::Date), column("USUARIO", "Usuário", 101)},
+                       this));
     ui()->frTotais->hide();
     // Resizable; "Imprimir" does nothing.
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);

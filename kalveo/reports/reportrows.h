@@ -2,9 +2,9 @@
 
 #include "kalveo/widgets/listgrid.h"
 
-// A report list's rows: stored dates show as "dd/mm/yyyy", times as
-// "HH:MM:SS", and amounts rounded at four decimals before the cents, as the
-// printed lists and the sums round them.
+// A report list's rows whose amounts are rounded at four decimals before the
+// cents, as the printed lists and the sums round them (1.005 kept as a double
+// shows "R$ 1,01", not "R$ 1,00").
 class ReportRows : public widgets::RowModel
 {
 public:
