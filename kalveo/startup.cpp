@@ -7,6 +7,8 @@
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
+#include "kalveo/reports/relmovimento.h"
+#include "kalveo/reports/relregistros.h"
 #include "kalveo/reports/totprodconsumido.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/application.h"
@@ -98,11 +100,11 @@ const std::vector<Window> &firstWindows()
         window(frmOS, &TfrmInicial::osRequested, showOrderWindow),
         window(frmBuscaCliente),
         window(frmPagamento),
-        // TfrmRelMovimento: window(frmRelMovimento, &TfrmInicial::relMovimentoRequested),
+        window(frmRelMovimento, &TfrmInicial::relMovimentoRequested),
         window(frmCredDeb, &TfrmInicial::credDebRequested),
-        // TfrmRelCredDeb: window(frmRelCredDeb, &TfrmInicial::relCredDebRequested),
+        window(frmRelCredDeb, &TfrmInicial::relCredDebRequested),
         window(frmEntradaPecas, &TfrmInicial::entradaPecasRequested, showNormal),
-        // TfrmRelEntradaPecas: window(frmRelEntradaPecas, &TfrmInicial::relEntradaPecasRequested, showNormal),
+        window(frmRelEntradaPecas, &TfrmInicial::relEntradaPecasRequested, showNormal),
         // TfrmSQL: window(frmSQL, &TfrmInicial::sqlRequested, showNormal),
         window(frmSobre, &TfrmInicial::sobreRequested, showNormal),
     };

@@ -73,6 +73,39 @@ QString money(double value)
     return QStringLiteral("R$ ") + amount(value);
 }
 
+Fixed4 fixed4(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        return ok && std::isfinite(v) && std::fabs(v) < 9e14 ? std::llround(v * 10000) : 0;
+    }
+    // A DECIMAL comes as its exact text: read it digit by digit.
+    static const QRegularExpression shape(QStringLiteral("^([+-]?)([0-9]{0,14})(?:\\.([0-9]*))?$"));
+    const auto m = shape.match(value.toString().trimmed());
+    if (!m.hasMatch())
+        return 0;
+    const QString frac = m.captured(3);
+    Fixed4 units = m.captured(2).toLongLong() * 10000 + frac.left(4).leftJustified(4, QLatin1Char('0')).toLongLong();
+    if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
+        ++units;
+    return m.captured(1) == QLatin1String("-") ? -units : units;
+}
+
+QString moneyFixed4(Fixed4 value)
+{
+    const Fixed4 magnitude = value < 0 ? -value : value;
+    const Fixed4 cents = (magnitude + 50) / 100;
+    QString whole = QString::number(cents / 100);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char('.'));
+    const QString sign = value < 0 && cents != 0 ? QStringLiteral("-") : QString();
+    return QStringLiteral("R$ ") + sign + whole + QLatin1Char(',') +
+           QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString orderNumber(int cod)
 {
     return QStringLiteral("%1").arg(cod, 8, 10, QLatin1Char('0'));

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QTime>
 
 #include <optional>
@@ -29,6 +30,14 @@ std::optional<double> readAmount(const QString &text);
 std::optional<int> readWhole(const QString &text);
 // "R$ #,##0.00": "R$ 1.234,50".
 QString money(double value);
+// Amounts as the shop keeps them, in whole ten-thousandths: sums of many rows
+// are added as integers and never drift the way adding doubles does.
+using Fixed4 = qint64;
+// A stored amount (a DECIMAL's text or a number), rounded half away from zero
+// at four decimals; null, empty or unreadable is 0.
+Fixed4 fixed4(const QVariant &value);
+// "R$ #,##0.00" of a fixed-point amount: cents rounded half away from zero.
+QString moneyFixed4(Fixed4 value);
 // Eight digits: 42 -> "00000042".
 QString orderNumber(int cod);
 // "dd/mm/yyyy".

@@ -37,6 +37,9 @@ const std::vector<Migration> &migrations()
          [](const QSqlDatabase &d) {
              run(d, "create index if not exists IX_OS_ABERTO_COD on OS (ABERTO, COD, CODCLI, CODSTATUS)");
          }},
+        // The movement report selects open or closed orders by entry date.
+        {3, "indice de OS por situacao e data",
+         [](const QSqlDatabase &d) { run(d, "create index if not exists IX_OS_ABERTO_DATA on OS (ABERTO, DATA)"); }},
     };
     return steps;
 }

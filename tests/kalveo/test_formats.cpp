@@ -12,6 +12,8 @@ private slots:
     void formataValor();
     void amount_data();
     void amount();
+    void fixedAmounts_data();
+    void fixedAmounts();
     void others();
 };
 
@@ -62,6 +64,33 @@ void TestFormats::amount()
     QTEST(fmt::amount(value, fmt::Thousands::Hidden), "plain");
     // What is shown reads back as the amount shown.
     QCOMPARE(fmt::readAmount(fmt::amount(value)).value(), std::round(value * 100) / 100);
+}
+
+// Sums as the server adds DECIMAL columns, read exactly and rounded once.
+void TestFormats::fixedAmounts_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("money");
+    QTest::newRow("null") << QVariant() << qint64(0) << QStringLiteral("R$ 0,00");
+    QTest::newRow("decimal text") << QVariant(QStringLiteral("1234567.8950")) << qint64(12345678950)
+                                  << QStringLiteral("R$ 1.234.567,90");
+    QTest::newRow("half cent up") << QVariant(QStringLiteral("1.0050")) << qint64(10050) << QStringLiteral("R$ 1,01");
+    QTest::newRow("fifth decimal") << QVariant(QStringLiteral("0.00005")) << qint64(1) << QStringLiteral("R$ 0,00");
+    QTest::newRow("negative") << QVariant(QStringLiteral("-50.0000")) << qint64(-500000) << QStringLiteral("R$ -50,00");
+    QTest::newRow("negative below a cent")
+        << QVariant(QStringLiteral("-0.0040")) << qint64(-40) << QStringLiteral("R$ 0,00");
+    // A double column: 1.005 is stored as 1.00499999..., kept as 1.0050.
+    QTest::newRow("double") << QVariant(1.005) << qint64(10050) << QStringLiteral("R$ 1,01");
+    QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << qint64(0) << QStringLiteral("R$ 0,00");
+}
+
+void TestFormats::fixedAmounts()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(qint64, units);
+    QCOMPARE(fmt::fixed4(stored), units);
+    QTEST(fmt::moneyFixed4(units), "money");
 }
 
 void TestFormats::others()

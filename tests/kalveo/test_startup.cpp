@@ -134,9 +134,7 @@ void TestStartup::creationOrder()
                             QStringLiteral("TfrmUsuarios"),
                             QStringLiteral("TfrmConfig"),
                             QStringLiteral("TfrmSkin")};
-    const QStringList notYet{QStringLiteral("TfrmLinks"),
-                             QStringLiteral("TfrmRelMovimento"),    QStringLiteral("TfrmRelCredDeb"),
-                             QStringLiteral("TfrmRelEntradaPecas"), QStringLiteral("TfrmSQL")};
+    const QStringList notYet{QStringLiteral("TfrmLinks"), QStringLiteral("TfrmSQL")};
     QStringList expected = order;
     for (const QString &n : notYet)
         expected.removeAll(n);
@@ -164,10 +162,10 @@ void TestStartup::itemShowsItsWindow_data()
         {"Estoque > Entrada de Peças", "Entrada de Peças", true, true},
         {"Financeiro > Créditos / Débitos", "Créditos / Débitos", true, false},
         {"Créditos e Débitos", "Créditos / Débitos", true, false},
-        {"Relátorio de Créditos e Débitos", "Relatório de Créditos e Débitos", false, false},
-        {"Relátorios > Movimentos", "Realatório de Movimentação", false, false},
-        {"Relátorio Movimento", "Realatório de Movimentação", false, false},
-        {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", false, true},
+        {"Relátorio de Créditos e Débitos", "Relatório de Créditos e Débitos", true, false},
+        {"Relátorios > Movimentos", "Realatório de Movimentação", true, false},
+        {"Relátorio Movimento", "Realatório de Movimentação", true, false},
+        {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", true, true},
         {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", true, true},
         {"Sistema > Configurações", "Configurações", true, true},
         {"Sistema > SQL (Uso TAVRIN)", "SQL", false, true},

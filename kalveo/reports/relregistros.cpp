@@ -1,0 +1,85 @@
+#include "relregistros.h"
+
+#include "ui_relperiodo.h"
+
+#include "kalveo/reports/reportrows.h"
+#include "kalveo/reports/registros.h"
+
+#include <QSqlQuery>
+
+TfrmRelCredDeb *frmRelCredDeb = nullptr;
+TfrmRelEntradaPecas *frmRelEntradaPecas = nullptr;
+
+namespace {
+using widgets::RowModel;
+constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment centre = Qt::AlignCenter;
+
+RowModel::Column column(const char *field, const char *header, int width, Qt::Alignment align = left,
+                        RowModel::Format format = RowModel::Format::Text)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(header), format, align, width};
+}
+} // namespace
+
+TfrmRelCredDeb::TfrmRelCredDeb(QWidget *parent) : RelPeriodo(parent)
+{
+    setObjectName(QStringLiteral("frmRelCredDeb"));
+    setWindowTitle(QStringLiteral("Relatório de Créditos e Débitos"));
+    const auto money = RowModel::Format::Money;
+    setColumns(new ReportRows({column("COD", "Cód. Mov.", 61, right), column("NOME", "Nome", 176),
+                               column("TIPO", "Tipo", 81), column("FORMA", "Forma Pag.", 84),
+                               column("DATAPAG", "Data Pag.", 65, left, RowModel::Format::Date),
+                               column("HORAPAG", "Hora Pag.", 65, centre, RowModel::Format::Time),
+                               column("VALORPAGO", "Valor Pago", 60, right, money),
+                               column("VALORREST", "Valor Rest.", 61, right, money), column("USUARIO", "Usuário", 101)},
+                              this));
+    ui()->spdImprimir->hide();
+    widgets::setupToolWindow(this, 784, 606);
+}
+
+TfrmRelCredDeb::~TfrmRelCredDeb()
+{
+    if (frmRelCredDeb == this)
+        frmRelCredDeb = nullptr;
+}
+
+void TfrmRelCredDeb::spdVisualizarClick()
+{
+    const QDate ini = ui()->cboDataIni->date();
+    const QDate fim = ui()->cboDataFim->date();
+    QSqlQuery list = registros::credDeb(ini, fim);
+    rows()->load(list);
+    const registros::CredDeb t = registros::totais(ini, fim);
+    ui()->lbTotalCreditado->setText(fmt::moneyFixed4(t.creditado));
+    // Debits are logged negative: the sum debited shows positive.
+    ui()->lbTotalDebitado->setText(fmt::moneyFixed4(-t.debitado));
+}
+
+TfrmRelEntradaPecas::TfrmRelEntradaPecas(QWidget *parent) : RelPeriodo(parent)
+{
+    setObjectName(QStringLiteral("frmRelEntradaPecas"));
+    setWindowTitle(QStringLiteral("Relatório de Entrada de Peças"));
+    setColumns(
+        new ReportRows({column("COD_BARRAS", "Cód. Barras", 89), column("PECA", "Nome", 406),
+                        column("QUANTIDADE", "Quant.", 54, centre), column("HORA", "Hora", 40, centre),
+                        column("DATA", "Data", 67, left, RowModel::Format::Date), column("USUARIO", "Usuário", 101)},
+                       this));
+    ui()->frTotais->hide();
+    // Resizable; "Imprimir" does nothing.
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    resize(792, 609);
+}
+
+TfrmRelEntradaPecas::~TfrmRelEntradaPecas()
+{
+    if (frmRelEntradaPecas == this)
+        frmRelEntradaPecas = nullptr;
+}
+
+void TfrmRelEntradaPecas::spdVisualizarClick()
+{
+    QSqlQuery list = registros::entradaPecas(ui()->cboDataIni->date(), ui()->cboDataFim->date());
+    rows()->load(list);
+}

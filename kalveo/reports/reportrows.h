@@ -1,0 +1,13 @@
+#pragma once
+
+#include "kalveo/widgets/listgrid.h"
+
+// A report list's rows whose amounts are rounded at four decimals before the
+// cents, as the printed lists and the sums round them (1.005 kept as a double
+// shows "R$ 1,01", not "R$ 1,00").
+class ReportRows : public widgets::RowModel
+{
+public:
+    using RowModel::RowModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
