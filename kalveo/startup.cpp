@@ -11,7 +11,9 @@
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
+#include "kalveo/system/SQL.h"
 #include "kalveo/system/atendimentoOnline.h"
+#include "kalveo/system/links.h"
 #include "kalveo/system/skin.h"
 #include "kalveo/system/sobre.h"
 #include "common/guard.h"
@@ -90,7 +92,7 @@ const std::vector<Window> &firstWindows()
         window(frmErros),
         window(frmTotProdConsumido),
         window(frmAtendimentoOnline, &TfrmInicial::atendimentoOnlineRequested),
-        // TfrmLinks: window(frmLinks),
+        window(frmLinks),
         // TfrmClientes: window(frmClientes, &TfrmInicial::clientesRequested),
         window(frmOS, &TfrmInicial::osRequested, showOrderWindow),
         window(frmBuscaCliente),
@@ -100,7 +102,7 @@ const std::vector<Window> &firstWindows()
         // TfrmRelCredDeb: window(frmRelCredDeb, &TfrmInicial::relCredDebRequested),
         window(frmEntradaPecas, &TfrmInicial::entradaPecasRequested, showNormal),
         // TfrmRelEntradaPecas: window(frmRelEntradaPecas, &TfrmInicial::relEntradaPecasRequested, showNormal),
-        // TfrmSQL: window(frmSQL, &TfrmInicial::sqlRequested, showNormal),
+        window(frmSQL, &TfrmInicial::sqlRequested, showNormal),
         window(frmSobre, &TfrmInicial::sobreRequested, showNormal),
     };
     return list;

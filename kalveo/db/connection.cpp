@@ -25,6 +25,7 @@ std::unique_ptr<QSettings> openKalveoSettings()
         {settingkey::supportChat, QStringLiteral("suporte@tavrin.com.br")},
         {settingkey::supportSite, QStringLiteral("www.tavrin.com.br")},
         {settingkey::supportChatUrl, QStringLiteral("http://www.tavrin.com.br")},
+        {settingkey::consolePassword, QStringLiteral("tulp5827")},
     };
     const QString path = common::inProgramFolder(QStringLiteral("kalveo.conf"));
     const QFileInfo info(path);

@@ -21,6 +21,8 @@ inline constexpr QLatin1StringView supportChat{"support/chat"};
 inline constexpr QLatin1StringView supportSite{"support/site"};
 // The server of the support chat page ("/livezila/livezilla.php" on it).
 inline constexpr QLatin1StringView supportChatUrl{"support/chat_url"};
+// The SQL console's access password, compared exactly.
+inline constexpr QLatin1StringView consolePassword{"console/password"};
 } // namespace settingkey
 
 // kalveo.conf beside the program, created with its defaults when missing.

@@ -132,9 +132,8 @@ void TestStartup::creationOrder()
                             QStringLiteral("TfrmUsuarios"),
                             QStringLiteral("TfrmConfig"),
                             QStringLiteral("TfrmSkin")};
-    const QStringList notYet{QStringLiteral("TfrmLinks"),           QStringLiteral("TfrmClientes"),
-                             QStringLiteral("TfrmRelMovimento"),    QStringLiteral("TfrmRelCredDeb"),
-                             QStringLiteral("TfrmRelEntradaPecas"), QStringLiteral("TfrmSQL"),
+    const QStringList notYet{QStringLiteral("TfrmClientes"),        QStringLiteral("TfrmRelMovimento"),
+                             QStringLiteral("TfrmRelCredDeb"),      QStringLiteral("TfrmRelEntradaPecas"),
                              QStringLiteral("TfrmUsuarios"),        QStringLiteral("TfrmConfig")};
     QStringList expected = order;
     for (const QString &n : notYet)
@@ -169,7 +168,7 @@ void TestStartup::itemShowsItsWindow_data()
         {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", false, true},
         {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", false, true},
         {"Sistema > Configurações", "Configurações", false, true},
-        {"Sistema > SQL (Uso TAVRIN)", "SQL", false, true},
+        {"Sistema > SQL (Uso TAVRIN)", "SQL", true, true},
         {"Sistema > Sobre", "Sobre...", true, true},
         {"Ajuda > Atendimento Online (Chat TAVRIN)", "Atendimento Online (Chat)", true, false},
     };
