@@ -13,9 +13,11 @@
 #include "kalveo/shell/validar.h"
 #include "kalveo/system/SQL.h"
 #include "kalveo/system/atendimentoOnline.h"
+#include "kalveo/system/configuracoes.h"
 #include "kalveo/system/links.h"
 #include "kalveo/system/skin.h"
 #include "kalveo/system/sobre.h"
+#include "kalveo/system/usuarios.h"
 #include "common/guard.h"
 
 #include <QCoreApplication>
@@ -112,8 +114,8 @@ const std::vector<Window> &firstWindows()
 const std::vector<Window> &usersAndSettings()
 {
     static const std::vector<Window> list{
-        // TfrmUsuarios: window(frmUsuarios, &TfrmInicial::usuariosRequested, showNormal),
-        // TfrmConfig: window(frmConfig, &TfrmInicial::configRequested, showNormal),
+        window(frmUsuarios, &TfrmInicial::usuariosRequested, showNormal),
+        window(frmConfig, &TfrmInicial::configRequested, showNormal),
     };
     return list;
 }
@@ -129,12 +131,24 @@ const Window &skinWindow()
 // the windows of two folders that act on each other are connected here too.
 void wireWindows()
 {
-    // Logoff closes these, in this order: frmBusca, frmConfig, frmUsuarios.
-    frmInicial->setLogoffWindows({frmBusca /* , frmConfig, frmUsuarios */});
-    // After showing the users window the main window writes its count there:
-    // if (frmUsuarios)
-    //     frmInicial->setUsuariosStatus([] { return <rows of frmUsuarios's list of live users>; },
-    //                                   [](const QString &text) { <panel 0 of frmUsuarios's status> = text; });
+    // Logoff closes these, in this order.
+    frmInicial->setLogoffWindows({frmBusca, frmConfig, frmUsuarios});
+    // After showing the users window the main window writes its count there.
+    if (frmUsuarios)
+        frmInicial->setUsuariosStatus([] { return frmUsuarios ? frmUsuarios->usuariosCount() : 0; },
+                                      [](const QString &text) {
+                                          if (frmUsuarios)
+                                              frmUsuarios->setStatusText(text);
+                                      });
+    if (frmConfig) {
+        // The new company name is in the title at once.
+        common::connectGuarded(frmConfig, &TfrmConfig::companySaved, frmInicial, &TfrmInicial::TituloPrograma);
+        // A skin clicked in the list is tried on every window, saved or not.
+        common::connectGuarded(frmConfig, &TfrmConfig::skinTried, frmInicial, [](const QString &file) {
+            frmInicial->SkinData().setSkinFile(file);
+            frmInicial->SkinData().setActive(true);
+        });
+    }
 }
 
 // What was made, newest last, so that it goes in reverse.

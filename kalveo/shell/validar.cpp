@@ -2,6 +2,7 @@
 #include "ui_validar.h"
 
 #include "kalveo/db/connection.h"
+#include "kalveo/db/companypicture.h"
 #include "kalveo/db/passwords.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
@@ -142,19 +143,12 @@ void TfrmSplash::FormShow()
     QSqlQuery q = db::exec(QStringLiteral("select FOTOINI, TIPOIMAGE from config"));
     if (!q.next())
         return;
-    const QString type = q.value(1).toString();
-    const char *format = nullptr;
-    if (type == QLatin1String("jpg") || type == QLatin1String("JPG"))
-        format = "JPG";
-    else if (type == QLatin1String("bmp") || type == QLatin1String("BMP"))
-        format = "BMP";
-    if (!format)
-        return; // any other type leaves the picture as it was
-    QImage picture;
-    if (!picture.loadFromData(q.value(0).toByteArray(), format))
-        throw std::runtime_error(QStringLiteral("A imagem da empresa não pôde ser lida (%1).").arg(type).toStdString());
-    m_ui->imgInicial->setPixmap(QPixmap::fromImage(picture));
-    Session::instance().setCompanyPicture(picture);
+    // Any other type leaves the picture as it was.
+    const std::optional<QImage> picture = db::readCompanyPicture(q.value(0).toByteArray(), q.value(1).toString());
+    if (!picture)
+        return;
+    m_ui->imgInicial->setPixmap(QPixmap::fromImage(*picture));
+    Session::instance().setCompanyPicture(*picture);
 }
 
 bool TfrmSplash::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,8 @@
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
 #include "kalveo/startup.h"
+#include "kalveo/system/configuracoes.h"
+#include "kalveo/system/usuarios.h"
 #include "common/dialogs.h"
 
 #include <QAction>
@@ -81,7 +83,7 @@ private slots:
     void creationOrder();
     void itemShowsItsWindow_data();
     void itemShowsItsWindow();
-    void logoffClosesSearchOnly();
+    void logoffClosesSearchSettingsAndUsers();
 
 private:
     std::unique_ptr<KalveoFixture> f;
@@ -132,9 +134,8 @@ void TestStartup::creationOrder()
                             QStringLiteral("TfrmUsuarios"),
                             QStringLiteral("TfrmConfig"),
                             QStringLiteral("TfrmSkin")};
-    const QStringList notYet{QStringLiteral("TfrmClientes"),        QStringLiteral("TfrmRelMovimento"),
-                             QStringLiteral("TfrmRelCredDeb"),      QStringLiteral("TfrmRelEntradaPecas"),
-                             QStringLiteral("TfrmUsuarios"),        QStringLiteral("TfrmConfig")};
+    const QStringList notYet{QStringLiteral("TfrmClientes"), QStringLiteral("TfrmRelMovimento"),
+                             QStringLiteral("TfrmRelCredDeb"), QStringLiteral("TfrmRelEntradaPecas")};
     QStringList expected = order;
     for (const QString &n : notYet)
         expected.removeAll(n);
@@ -166,8 +167,8 @@ void TestStartup::itemShowsItsWindow_data()
         {"Relátorios > Movimentos", "Realatório de Movimentação", false, false},
         {"Relátorio Movimento", "Realatório de Movimentação", false, false},
         {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", false, true},
-        {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", false, true},
-        {"Sistema > Configurações", "Configurações", false, true},
+        {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", true, true},
+        {"Sistema > Configurações", "Configurações", true, true},
         {"Sistema > SQL (Uso TAVRIN)", "SQL", true, true},
         {"Sistema > Sobre", "Sobre...", true, true},
         {"Ajuda > Atendimento Online (Chat TAVRIN)", "Atendimento Online (Chat)", true, false},
@@ -207,11 +208,11 @@ void TestStartup::itemShowsItsWindow()
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
-void TestStartup::logoffClosesSearchOnly()
+void TestStartup::logoffClosesSearchSettingsAndUsers()
 {
     QVERIFY(f->startAndLogin());
-    // Logoff closes these (frmConfig and frmUsuarios too, once they exist).
-    const QList<QWidget *> closed{frmBusca};
+    // Logoff closes these.
+    const QList<QWidget *> closed{frmBusca, frmConfig, frmUsuarios};
     for (QWidget *w : closed)
         w->show();
     use(item(QStringLiteral("Ordem de Serviço")));

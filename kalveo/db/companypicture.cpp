@@ -1,0 +1,22 @@
+#include "companypicture.h"
+
+#include <stdexcept>
+
+namespace db {
+
+std::optional<QImage> readCompanyPicture(const QByteArray &bytes, const QString &type)
+{
+    const char *format = nullptr;
+    if (type == QLatin1String("jpg") || type == QLatin1String("JPG"))
+        format = "JPG";
+    else if (type == QLatin1String("bmp") || type == QLatin1String("BMP"))
+        format = "BMP";
+    if (!format)
+        return std::nullopt;
+    QImage picture;
+    if (!picture.loadFromData(bytes, format))
+        throw std::runtime_error(QStringLiteral("A imagem da empresa não pôde ser lida (%1).").arg(type).toStdString());
+    return picture;
+}
+
+} // namespace db

@@ -1,0 +1,342 @@
+#include "fixture.h"
+#include "screen.h"
+
+#include "kalveo/db/session.h"
+#include "kalveo/shell/application.h"
+#include "kalveo/shell/Erros.h"
+#include "kalveo/shell/inicial.h"
+#include "kalveo/shell/validar.h"
+#include "kalveo/startup.h"
+#include "kalveo/system/configuracoes.h"
+#include "common/dialogs.h"
+#include "common/skin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Answer = Dialogs::Answer;
+using Kind = Dialogs::Kind;
+
+namespace {
+const QString titlePrefix = u"KALVEO - Sistema de Gerenciamento de Ordens de Serviços - "_s;
+
+// "kind|text" of the boxes shown since the last call.
+QStringList boxes()
+{
+    QStringList out;
+    for (const Dialogs::Shown &s : Dialogs::takeShown())
+        out << (s.kind == Kind::Plain     ? u"plain|"_s
+                : s.kind == Kind::Confirm ? u"confirm|"_s
+                : s.kind == Kind::Warning ? u"warning|"_s
+                                          : u"other|"_s) +
+                   s.text;
+    return out;
+}
+
+const struct {
+    const char *label;
+    const char *column;
+} boxColumns[] = {{"Empresa:", "EMPRESA"},
+                  {"CNPJ:", "CNPJ"},
+                  {"Endereço:", "ENDERECO"},
+                  {"Fones(s):", "FONES"},
+                  {"Bairro:", "BAIRRO"},
+                  {"Cidade:", "CIDADE"},
+                  {"UF:", "UF"}};
+} // namespace
+
+class TestConfig : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void saveDados_data();
+    void saveDados();
+    void cancelarStoresNothing();
+    void picture_data();
+    void picture();
+    void pictureNotStored_data();
+    void pictureNotStored();
+    void skinTriedSavedAndLoadedAtNextStart();
+
+private:
+    void open() { screen::openFromMenu(frmInicial, u"Configurações"_s, frmConfig); }
+    QLineEdit *edit(const QString &label) { return screen::field<QLineEdit>(frmConfig, label); }
+    QLabel *companyPicture() { return screen::field<QLabel>(frmConfig, u"Imagem da Empresa"_s); }
+    void page(const QString &caption);
+    void restart();
+    std::unique_ptr<KalveoFixture> f;
+};
+
+void TestConfig::init()
+{
+    f = std::make_unique<KalveoFixture>();
+    f->exec(u"update CONFIG set EMPRESA = 'OFICINA VELHA', CNPJ = '11.222', ENDERECO = 'RUA A, 1', "
+            "FONES = '(11) 5555', BAIRRO = 'CENTRO', CIDADE = 'SANTOS', UF = 'SP'"_s);
+    QVERIFY(f->startAndLogin());
+}
+
+void TestConfig::cleanup()
+{
+    destroyKalveoWindows();
+    qApp->setStyleSheet({});
+    Session::instance().setCompanyPicture({});
+    f.reset();
+    KALVEO_VERIFY_DIALOGS();
+}
+
+void TestConfig::page(const QString &caption)
+{
+    auto *pages = screen::field<QTabWidget>(frmConfig, u"Configurações"_s);
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == caption)
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+    QCOMPARE(pages->tabText(pages->currentIndex()), caption);
+}
+
+// The program ends and starts again, as at the next day's start.
+void TestConfig::restart()
+{
+    destroyKalveoWindows();
+    qApp->setStyleSheet({});
+    Session::instance().setCompanyPicture({});
+    QVERIFY(f->startAndLogin());
+}
+
+void TestConfig::saveDados_data()
+{
+    QTest::addColumn<bool>("emptyTable");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("saved") << false << true;
+    QTest::newRow("question cancelled") << false << false;
+    QTest::newRow("empty CONFIG: the first save makes the row") << true << true;
+}
+
+void TestConfig::saveDados()
+{
+    QFETCH(bool, emptyTable);
+    QFETCH(bool, ok);
+    if (emptyTable)
+        f->exec(u"delete from CONFIG"_s);
+    open();
+    QCOMPARE(frmConfig->windowTitle(), u"Configurações"_s);
+    QVERIFY(frmConfig->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(frmConfig->width() >= 759 && frmConfig->height() >= 266);
+    QCOMPARE(companyPicture()->size(), QSize(326, 193));
+    for (QLabel *l : frmConfig->findChildren<QLabel *>())
+        QVERIFY2(!l->isVisible() || l->sizeHint().width() <= l->width(), qPrintable(l->text()));
+    const QStringList stored{u"OFICINA VELHA"_s, u"11.222"_s, u"RUA A, 1"_s, u"(11) 5555"_s,
+                             u"CENTRO"_s,        u"SANTOS"_s, u"SP"_s};
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(edit(QString::fromUtf8(boxColumns[i].label))->text(), emptyTable ? QString() : stored[i]);
+
+    const QStringList typed{u"Oficina do Zé"_s, u"99.888/0001"_s, u"Av. Brasil, 20"_s, u"(19) 3333"_s, u"Jardim"_s,
+                            u"campinas"_s,      u"rj"_s};
+    for (int i = 0; i < 7; ++i)
+        screen::retype(edit(QString::fromUtf8(boxColumns[i].label)), typed[i]);
+    // City and state turn upper case as they are typed.
+    QCOMPARE(edit(u"Cidade:"_s)->text(), u"CAMPINAS"_s);
+    QCOMPARE(edit(u"UF:"_s)->text(), u"RJ"_s);
+
+    Dialogs::queueAnswer(ok ? Answer::Ok : Answer::Cancel);
+    screen::click(frmConfig, u"Confirmar"_s);
+    QStringList expected{u"confirm|Deseja Salvar as Configurações?"_s};
+    if (ok)
+        expected << u"plain|Alterado com Sucesso"_s;
+    QCOMPARE(boxes(), expected);
+
+    QCOMPARE(f->scalar(u"select count(*) from CONFIG"_s).toInt(), emptyTable && !ok ? 0 : 1);
+    QStringList want = typed;
+    want[5] = u"CAMPINAS"_s;
+    want[6] = u"RJ"_s;
+    for (int i = 0; i < 7; ++i) {
+        const QVariant v = f->scalar(u"select %1 from CONFIG"_s.arg(QString::fromLatin1(boxColumns[i].column)));
+        QCOMPARE(v.toString(), ok ? want[i] : stored[i]);
+    }
+    // The title follows at once.
+    QCOMPARE(frmInicial->windowTitle(), titlePrefix + (ok ? want[0] : u"OFICINA VELHA"_s));
+}
+
+void TestConfig::cancelarStoresNothing()
+{
+    open();
+    screen::retype(edit(u"Empresa:"_s), u"OUTRA"_s);
+    screen::click(frmConfig, u"Cancelar"_s);
+    QVERIFY(!frmConfig->isVisible());
+    QCOMPARE(f->scalar(u"select EMPRESA from CONFIG"_s).toString(), u"OFICINA VELHA"_s);
+    // The next showing reads the box again.
+    open();
+    QCOMPARE(edit(u"Empresa:"_s)->text(), u"OFICINA VELHA"_s);
+    QVERIFY(boxes().isEmpty());
+}
+
+void TestConfig::picture_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("jpg") << u"logo.jpg"_s << u"JPG"_s << u"jpg"_s << true;
+    QTest::newRow("JPG") << u"LOGO.JPG"_s << u"JPG"_s << u"JPG"_s << true;
+    QTest::newRow("jpeg") << u"logo.jpeg"_s << u"JPG"_s << u"peg"_s << false;
+    QTest::newRow("Jpg") << u"logo.Jpg"_s << u"JPG"_s << u"Jpg"_s << false;
+    QTest::newRow("bmp") << u"logo.bmp"_s << u"BMP"_s << u"bmp"_s << true;
+    QTest::newRow("png") << u"logo.png"_s << u"PNG"_s << u"png"_s << false;
+}
+
+void TestConfig::picture()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(QString, type);
+    QFETCH(bool, shown);
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    const QString path = QDir(f->programFolder()).filePath(file);
+    QVERIFY(image.save(path, format.toLatin1().constData()));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+
+    open();
+    QVERIFY(companyPicture()->pixmap().isNull());
+    Dialogs::queueFile(path);
+    Dialogs::queueAnswer(Answer::Ok);
+    screen::click(frmConfig, u"Capturar Logotipo Empresa"_s);
+    QCOMPARE(boxes(), (QStringList{u"other|"_s, u"confirm|Deseja Salvar imgem de abertura?"_s,
+                                   u"plain|Imagem Salva com Sucesso"_s}));
+    // Shown here at once, whatever its type.
+    QVERIFY(!companyPicture()->pixmap().isNull());
+    QCOMPARE(f->scalar(u"select TIPOIMAGE from CONFIG"_s).toString(), type);
+    QCOMPARE(f->scalar(u"select FOTOINI from CONFIG"_s).toByteArray(), bytes);
+
+    // The login window and the printouts take it only once the login window shows again.
+    QVERIFY(Session::instance().companyPicture().isNull());
+    for (QAction *a : frmInicial->findChildren<QAction *>())
+        if (a->text() == u"Logoff"_s)
+            a->trigger();
+    QVERIFY(frmSplash->isVisible());
+    QCOMPARE(!Session::instance().companyPicture().isNull(), shown);
+    if (shown)
+        QCOMPARE(Session::instance().companyPicture().pixelColor(60, 40).red() > 150, true);
+
+    // Here, at the next start, only a shown type.
+    restart();
+    open();
+    QCOMPARE(!companyPicture()->pixmap().isNull(), shown);
+}
+
+void TestConfig::pictureNotStored_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("dialog cancelled") << false << false << false;
+    QTest::newRow("not a picture") << true << false << false;
+    QTest::newRow("question cancelled") << true << true << false;
+}
+
+void TestConfig::pictureNotStored()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, picture);
+    QFETCH(bool, ok);
+    const QString path = QDir(f->programFolder()).filePath(u"foto.jpg"_s);
+    if (picture) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(path, "JPG"));
+    } else {
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+    }
+    open();
+    if (chosen)
+        Dialogs::queueFile(path);
+    else
+        Dialogs::queueFileCancel();
+    if (picture)
+        Dialogs::queueAnswer(ok ? Answer::Ok : Answer::Cancel);
+    screen::click(frmConfig, u"Capturar Logotipo Empresa"_s);
+    QStringList expected{u"other|"_s};
+    if (picture)
+        expected << u"confirm|Deseja Salvar imgem de abertura?"_s;
+    QCOMPARE(boxes(), expected);
+    QVERIFY(f->scalar(u"select FOTOINI from CONFIG"_s).isNull());
+    QVERIFY(f->scalar(u"select TIPOIMAGE from CONFIG"_s).isNull());
+    // A file that is no picture reaches the error window.
+    QCOMPARE(frmErros->isVisible(), chosen && !picture);
+    if (chosen && !picture)
+        QVERIFY2(frmErros->message().contains(u"não é uma imagem"_s), qPrintable(frmErros->message()));
+    // The picture stays in this window only.
+    QCOMPARE(!companyPicture()->pixmap().isNull(), picture);
+}
+
+void TestConfig::skinTriedSavedAndLoadedAtNextStart()
+{
+    const QDir shipped(qEnvironmentVariable("KALVEO_SKIN_DIR"));
+    QDir(f->programFolder()).mkdir(u"Skin"_s);
+    for (const char *name : {"mxskin12.skn", "mxskin9.skn"})
+        QVERIFY(QFile::copy(shipped.filePath(QString::fromLatin1(name)),
+                            f->programFolder() + u"/Skin/"_s + QString::fromLatin1(name)));
+    open();
+    QCOMPARE(screen::field<QTabWidget>(frmConfig, u"Configurações"_s)->tabText(0), u"Dados"_s);
+    page(u"Skin"_s);
+    auto *list = screen::field<QListWidget>(frmConfig, u"Escolha o Skin na lista abaixo:"_s);
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    QCOMPARE(entries.size(), 70);
+    QCOMPARE(entries, common::skinNames());
+    QCOMPARE(entries.mid(0, 6), (QStringList{u"iTunes.skn"_s, u"mxp1.skn"_s, u"mxp2.skn"_s, u"mxp3.skn"_s,
+                                             u"mxp05.skn"_s, u"mxskin8.skn"_s}));
+    QVERIFY(list->selectedItems().isEmpty());
+    auto *label = frmConfig->findChild<QLabel *>(u"lbSkin"_s);
+    QVERIFY(label->sizeHint().width() <= label->width());
+
+    // Nothing chosen: nothing asked, nothing stored.
+    screen::click(frmConfig, u"Confirmar"_s);
+    QCOMPARE(boxes(), QStringList{u"warning|Escolha um Skin na lista antes de confirmar."_s});
+    QCOMPARE(f->scalar(u"select SKIN from CONFIG"_s).toString(), u"iTunes.skn"_s);
+
+    // A click tries the skin on every window at once.
+    const auto clickEntry = [&](const QString &name) {
+        QListWidgetItem *item = list->findItems(name, Qt::MatchExactly).first();
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+    clickEntry(u"mxskin12.skn"_s);
+    QVERIFY(qApp->styleSheet().contains(u"mxskin12.skn"_s));
+    Dialogs::queueAnswer(Answer::Ok);
+    screen::click(frmConfig, u"Confirmar"_s);
+    QCOMPARE(boxes(),
+             (QStringList{u"confirm|Deseja Salvar o Skin escolhido?"_s, u"plain|Skin Alterado com Sucesso"_s}));
+    QCOMPARE(f->scalar(u"select SKIN from CONFIG"_s).toString(), u"mxskin12.skn"_s);
+    QCOMPARE(frmInicial->windowTitle(), titlePrefix + u"OFICINA VELHA"_s);
+
+    // Tried, not saved: it stays until the program ends.
+    clickEntry(u"mxskin9.skn"_s);
+    frmConfig->close();
+    QVERIFY(qApp->styleSheet().contains(u"mxskin9.skn"_s));
+    QCOMPARE(f->scalar(u"select SKIN from CONFIG"_s).toString(), u"mxskin12.skn"_s);
+
+    restart();
+    QVERIFY(qApp->styleSheet().contains(u"mxskin12.skn"_s));
+}
+
+KALVEO_TEST_MAIN(TestConfig)
+#include "test_config.moc"
