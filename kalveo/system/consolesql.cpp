@@ -36,8 +36,8 @@ QList<Token> tokens(const QString &sql)
         const QChar c = sql[i];
         if (c.isSpace()) {
             ++i;
-        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-') &&
-                                              (i + 2 >= n || at(i + 2).isSpace()))) {
+        } else if (c == QLatin1Char('#') ||
+                   (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-') && (i + 2 >= n || at(i + 2).isSpace()))) {
             const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
             i = end < 0 ? n : end + 1;
         } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
@@ -88,13 +88,16 @@ bool isName(const Token &t)
 bool followsTable(const Token &t)
 {
     static const QStringList words{
-        QStringLiteral("WHERE"),    QStringLiteral("JOIN"),     QStringLiteral("INNER"),   QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),    QStringLiteral("CROSS"),    QStringLiteral("NATURAL"), QStringLiteral("STRAIGHT_JOIN"),
-        QStringLiteral("ORDER"),    QStringLiteral("GROUP"),    QStringLiteral("HAVING"),  QStringLiteral("LIMIT"),
-        QStringLiteral("UNION"),    QStringLiteral("EXCEPT"),   QStringLiteral("INTERSECT"), QStringLiteral("FOR"),
-        QStringLiteral("LOCK"),     QStringLiteral("ON"),       QStringLiteral("USING"),   QStringLiteral("PARTITION"),
-        QStringLiteral("USE"),      QStringLiteral("IGNORE"),   QStringLiteral("FORCE"),   QStringLiteral("WINDOW"),
-        QStringLiteral("INTO"),     QStringLiteral("PROCEDURE"), QStringLiteral("OFFSET"), QStringLiteral("FETCH")};
+        QStringLiteral("WHERE"),   QStringLiteral("JOIN"),          QStringLiteral("INNER"),
+        QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),         QStringLiteral("CROSS"),
+        QStringLiteral("NATURAL"), QStringLiteral("STRAIGHT_JOIN"), QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"),   QStringLiteral("HAVING"),        QStringLiteral("LIMIT"),
+        QStringLiteral("UNION"),   QStringLiteral("EXCEPT"),        QStringLiteral("INTERSECT"),
+        QStringLiteral("FOR"),     QStringLiteral("LOCK"),          QStringLiteral("ON"),
+        QStringLiteral("USING"),   QStringLiteral("PARTITION"),     QStringLiteral("USE"),
+        QStringLiteral("IGNORE"),  QStringLiteral("FORCE"),         QStringLiteral("WINDOW"),
+        QStringLiteral("INTO"),    QStringLiteral("PROCEDURE"),     QStringLiteral("OFFSET"),
+        QStringLiteral("FETCH")};
     return t.kind == Token::Word && words.contains(t.text, Qt::CaseInsensitive);
 }
 
@@ -126,9 +129,9 @@ QString quoted(QString name)
 std::optional<QVariant> read(const QString &text, const QString &type, int width)
 {
     static const QStringList whole{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
-                                   QStringLiteral("int"), QStringLiteral("bigint"), QStringLiteral("year")};
+                                   QStringLiteral("int"),     QStringLiteral("bigint"),   QStringLiteral("year")};
     static const QStringList real{QStringLiteral("double"), QStringLiteral("float"), QStringLiteral("decimal")};
-    static const QStringList bytes{QStringLiteral("tinyblob"), QStringLiteral("blob"), QStringLiteral("mediumblob"),
+    static const QStringList bytes{QStringLiteral("tinyblob"), QStringLiteral("blob"),   QStringLiteral("mediumblob"),
                                    QStringLiteral("longblob"), QStringLiteral("binary"), QStringLiteral("varbinary")};
     const bool isText = type.contains(QLatin1String("char")) || type.endsWith(QLatin1String("text")) ||
                         type == QLatin1String("enum") || type == QLatin1String("set");
@@ -284,16 +287,16 @@ CellWrite writeCell(const QString &table, const QString &column, const QVariant 
         info.value(2).isNull() ? -1 : static_cast<int>(std::min<qlonglong>(info.value(2).toLongLong(), INT_MAX));
     const std::optional<QVariant> value = read(typed, type, width);
     if (!value)
-        return refused(QStringLiteral("\"%1\" não é um valor para a coluna %2 (%3): nada foi gravado.")
-                           .arg(typed, name, type));
+        return refused(
+            QStringLiteral("\"%1\" não é um valor para a coluna %2 (%3): nada foi gravado.").arg(typed, name, type));
     if (const QString why = db::refusal(db::Field{name, table, name, *value}); !why.isEmpty())
         return refused(why);
 
     const QString where = QStringLiteral(" from %1 where COD = :COD").arg(quoted(table));
     db::Transaction t;
-    const QVariant unchanged = db::scalar(
-        QStringLiteral("select %1 <=> :OLD").arg(quoted(name)) + where + QStringLiteral(" for update"),
-        {{"OLD", shown}, {"COD", cod}});
+    const QVariant unchanged =
+        db::scalar(QStringLiteral("select %1 <=> :OLD").arg(quoted(name)) + where + QStringLiteral(" for update"),
+                   {{"OLD", shown}, {"COD", cod}});
     if (!unchanged.isValid())
         return {Written::RowChanged,
                 QStringLiteral("A linha de COD %1 não existe mais na tabela %2: nada foi gravado.")

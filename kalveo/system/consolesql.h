@@ -39,8 +39,8 @@ Source describe(const QSqlQuery &query, const QString &sql);
 enum class Written { Done, RowChanged, Refused };
 struct CellWrite {
     Written result = Written::Done;
-    QString message;  // why it was refused, or what changed
-    QVariant stored;  // the value the row holds afterwards
+    QString message; // why it was refused, or what changed
+    QVariant stored; // the value the row holds afterwards
 };
 
 // Writes `text` (as the grid shows values) into `column` of the row whose COD

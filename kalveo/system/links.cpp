@@ -67,8 +67,9 @@ links::Link TfrmLinks::current() const
     const int row = widgets::currentRow(m_ui->gridLinks);
     if (row < 0)
         return {};
-    return {m_links->value(row, QStringLiteral("COD")).toLongLong(), m_links->value(row, QStringLiteral("NOME")).toString(),
-            m_links->value(row, QStringLiteral("TIPO")).toString(), m_links->value(row, QStringLiteral("HOST")).toString()};
+    return {
+        m_links->value(row, QStringLiteral("COD")).toLongLong(), m_links->value(row, QStringLiteral("NOME")).toString(),
+        m_links->value(row, QStringLiteral("TIPO")).toString(), m_links->value(row, QStringLiteral("HOST")).toString()};
 }
 
 QString TfrmLinks::tipo() const

@@ -20,13 +20,6 @@ using Kind = Dialogs::Kind;
 const QString cadastro = QStringLiteral("Cadastro");
 const QString alteracao = QStringLiteral("Alteração de Cadastro");
 
-// A double click on a cell, as a person makes it: the first click chooses it.
-void doubleClick(QTableView *grid, const QModelIndex &index)
-{
-    const QPoint at = grid->visualRect(index).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
 } // namespace
 
 class TestLinks : public QObject
@@ -53,14 +46,19 @@ private:
     QLineEdit *link() { return screen::field<QLineEdit>(frmLinks, QStringLiteral("Host/IP:")); }
     QTableView *grid() { return screen::field<QTableView>(frmLinks, QStringLiteral("Lista de Links Cadastrados")); }
     QAbstractButton *confirmar() { return frmLinks->findChild<QAbstractButton *>(QStringLiteral("btConfirmar")); }
-    void addLink(const QString &nome, const QString &tipo, const QString &host, const QString &del = QStringLiteral("N"));
+    void addLink(const QString &nome, const QString &tipo, const QString &host,
+                 const QString &del = QStringLiteral("N"));
     void show();
     // Makes the listed row named `nome` current and clicks "Editar".
     void edit(const QString &nome);
     void fill(const QString &tipo, const QString &nomeText, const QString &linkText);
-    QString rows() { return f->scalar(QStringLiteral("select group_concat(concat_ws('/', NOME, TIPO, HOST, DEL) "
-                                                      "order by COD separator ' ; ') from LINKS"))
-                         .toString(); }
+    QString rows()
+    {
+        return f
+            ->scalar(QStringLiteral("select group_concat(concat_ws('/', NOME, TIPO, HOST, DEL) "
+                                    "order by COD separator ' ; ') from LINKS"))
+            .toString();
+    }
 
     std::unique_ptr<KalveoFixture> f;
 };
@@ -127,7 +125,7 @@ void TestLinks::windowAndNovo()
     QCOMPARE(screen::column(grid(), 2), (QStringList{QStringLiteral("www.google.com"), QStringLiteral("10.0.0.1")}));
 
     // Double-click is "Editar"; "Novo" empties the boxes, the option stays.
-    doubleClick(grid(), grid()->model()->index(1, 1));
+    screen::doubleClick(grid(), grid()->model()->index(1, 1));
     QCOMPARE(confirmar()->text(), QStringLiteral("Alterar"));
     QVERIFY(screen::button(frmLinks, QStringLiteral("IP"))->isChecked());
     QCOMPARE(nome()->text(), QStringLiteral("ROTEADOR"));
@@ -154,10 +152,11 @@ void TestLinks::include_data()
     QTest::addColumn<QString>("typedLink");
     QTest::addColumn<QString>("stored");
     QTest::newRow("host, letter case") << QStringLiteral("Host") << QStringLiteral("Suporte")
-                                       << QStringLiteral("Suporte.Tavrin.COM") << QStringLiteral("SUPORTE/HOST/suporte.tavrin.com/N");
-    QTest::newRow("ip, a quote in the name") << QStringLiteral("IP") << QStringLiteral("caixa d'água")
-                                             << QStringLiteral("192.168.0.9")
-                                             << QStringLiteral("CAIXA D'ÁGUA/IP/192.168.0.9/N");
+                                       << QStringLiteral("Suporte.Tavrin.COM")
+                                       << QStringLiteral("SUPORTE/HOST/suporte.tavrin.com/N");
+    QTest::newRow("ip, a quote in the name")
+        << QStringLiteral("IP") << QStringLiteral("caixa d'água") << QStringLiteral("192.168.0.9")
+        << QStringLiteral("CAIXA D'ÁGUA/IP/192.168.0.9/N");
 }
 
 void TestLinks::include()
@@ -206,9 +205,9 @@ void TestLinks::includeRefused_data()
                              << QStringLiteral("Campo HOST/IP não pode ser Vazio!");
     QTest::newRow("name taken") << QStringLiteral("IP") << QStringLiteral("google") << QStringLiteral("8.8.8.8")
                                 << QStringLiteral("NOME existente no banco de dados!");
-    QTest::newRow("name of a deleted link") << QStringLiteral("Host") << QStringLiteral("antigo")
-                                            << QStringLiteral("novo.com")
-                                            << QStringLiteral("NOME existente no banco de dados!");
+    QTest::newRow("name of a deleted link")
+        << QStringLiteral("Host") << QStringLiteral("antigo") << QStringLiteral("novo.com")
+        << QStringLiteral("NOME existente no banco de dados!");
     QTest::newRow("link taken") << QStringLiteral("IP") << QStringLiteral("OUTRO") << QStringLiteral("10.0.0.1")
                                 << QStringLiteral("LINK existente no banco de dados!");
     QTest::newRow("name too long for its column, not cut into a taken one")
@@ -250,8 +249,8 @@ void TestLinks::change_data()
     QTest::newRow("same name and link") << QStringLiteral("IP") << QStringLiteral("roteador")
                                         << QStringLiteral("10.0.0.1") << cadastro
                                         << QStringLiteral("Cadastro Alterado com Sucesso!") << unchanged;
-    QTest::newRow("name of another") << QString() << QStringLiteral("google") << QStringLiteral("10.0.0.1")
-                                     << alteracao << QStringLiteral("NOME existente no banco de dados!") << unchanged;
+    QTest::newRow("name of another") << QString() << QStringLiteral("google") << QStringLiteral("10.0.0.1") << alteracao
+                                     << QStringLiteral("NOME existente no banco de dados!") << unchanged;
     QTest::newRow("link of another") << QString() << QStringLiteral("ROTEADOR") << QStringLiteral("www.google.com")
                                      << alteracao << QStringLiteral("HOST/IP existente no banco de dados!")
                                      << unchanged;
@@ -287,9 +286,9 @@ void TestLinks::change()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].caption, caption);
     QCOMPARE(shown[1].text, told);
-    QCOMPARE(f->scalar(QStringLiteral("select concat_ws('/', NOME, TIPO, HOST, DEL) from LINKS where COD = 2"))
-                 .toString(),
-             stored);
+    QCOMPARE(
+        f->scalar(QStringLiteral("select concat_ws('/', NOME, TIPO, HOST, DEL) from LINKS where COD = 2")).toString(),
+        stored);
     const bool done = told.startsWith(QLatin1String("Cadastro Alterado"));
     QCOMPARE(shown[1].kind, done ? Kind::Information : Kind::Warning);
     QCOMPARE(confirmar()->text(), done ? QStringLiteral("Incluir") : QStringLiteral("Alterar"));
@@ -306,7 +305,8 @@ void TestLinks::changeKeepsTheRowEdited()
     Dialogs::queueAnswer(Dialogs::Answer::Yes);
     screen::click(frmLinks, QStringLiteral("Alterar"));
     Dialogs::takeShown();
-    QCOMPARE(rows(), QStringLiteral("GOOGLE/HOST/www.google.com/N ; MODEM/IP/10.0.0.1/N ; ANTIGO/HOST/antigo.com.br/S"));
+    QCOMPARE(rows(),
+             QStringLiteral("GOOGLE/HOST/www.google.com/N ; MODEM/IP/10.0.0.1/N ; ANTIGO/HOST/antigo.com.br/S"));
 }
 
 void TestLinks::remove_data()
@@ -335,7 +335,8 @@ void TestLinks::remove()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].kind, Kind::Plain);
     QCOMPARE(shown[1].text, QStringLiteral("Deletado com Sucesso"));
-    QCOMPARE(rows(), QStringLiteral("GOOGLE/HOST/www.google.com/N ; ROTEADOR/IP/10.0.0.1/S ; ANTIGO/HOST/antigo.com.br/S"));
+    QCOMPARE(rows(),
+             QStringLiteral("GOOGLE/HOST/www.google.com/N ; ROTEADOR/IP/10.0.0.1/S ; ANTIGO/HOST/antigo.com.br/S"));
     QCOMPARE(screen::column(grid(), 1), QStringList{QStringLiteral("GOOGLE")});
 }
 
@@ -343,14 +344,14 @@ void TestLinks::changedAtAnotherStation_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("elsewhere");
-    QTest::newRow("changed, then Alterar") << QStringLiteral("Alterar")
-                                           << QStringLiteral("update LINKS set HOST = '10.0.0.254' where COD = 2");
-    QTest::newRow("deleted, then Alterar") << QStringLiteral("Alterar")
-                                           << QStringLiteral("update LINKS set DEL = 'S' where COD = 2");
-    QTest::newRow("renamed, then Excluir") << QStringLiteral("Excluir")
-                                           << QStringLiteral("update LINKS set NOME = 'MODEM' where COD = 2");
-    QTest::newRow("deleted, then Excluir") << QStringLiteral("Excluir")
-                                           << QStringLiteral("delete from LINKS where COD = 2");
+    QTest::newRow("changed, then Alterar")
+        << QStringLiteral("Alterar") << QStringLiteral("update LINKS set HOST = '10.0.0.254' where COD = 2");
+    QTest::newRow("deleted, then Alterar")
+        << QStringLiteral("Alterar") << QStringLiteral("update LINKS set DEL = 'S' where COD = 2");
+    QTest::newRow("renamed, then Excluir")
+        << QStringLiteral("Excluir") << QStringLiteral("update LINKS set NOME = 'MODEM' where COD = 2");
+    QTest::newRow("deleted, then Excluir")
+        << QStringLiteral("Excluir") << QStringLiteral("delete from LINKS where COD = 2");
 }
 
 void TestLinks::changedAtAnotherStation()
@@ -370,8 +371,9 @@ void TestLinks::changedAtAnotherStation()
     QVERIFY2(shown[1].text.contains(QStringLiteral("outra estação")), qPrintable(shown[1].text));
     QCOMPARE(rows(), before);
     // The list was read again.
-    QCOMPARE(screen::column(grid(), 2).join(QLatin1Char(',')),
-             f->scalar(QStringLiteral("select group_concat(HOST order by NOME) from LINKS where DEL = 'N'")).toString());
+    QCOMPARE(
+        screen::column(grid(), 2).join(QLatin1Char(',')),
+        f->scalar(QStringLiteral("select group_concat(HOST order by NOME) from LINKS where DEL = 'N'")).toString());
     QVERIFY(!frmErros->isVisible());
 }
 

@@ -23,14 +23,6 @@ namespace {
 const QString senha = QStringLiteral("tulp5827");
 const QString sucesso = QStringLiteral("SQL realizada com sucesso!");
 
-// A double click on a cell, as a person makes it: the first click chooses it.
-void doubleClick(QTableView *grid, const QModelIndex &index)
-{
-    const QPoint at = grid->visualRect(index).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
-
 // Types statements line by line, Enter between the lines.
 void typeSql(QWidget *memo, const QString &sql)
 {
@@ -43,14 +35,6 @@ void typeSql(QWidget *memo, const QString &sql)
             QTest::keyClick(memo, Qt::Key_Return);
         typeText(memo, lines[i]);
     }
-}
-
-QStringList headers(const QTableView *grid)
-{
-    QStringList out;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        out << grid->model()->headerData(c, Qt::Horizontal).toString();
-    return out;
 }
 
 QStringList rows(const QTableView *grid)
@@ -96,7 +80,7 @@ private:
     void run(const QString &sql, const QString &button, const QString &typed = senha);
     // Changes the cell of the grid's `row` under `header` as a person does: F2, the new text, Enter.
     void editCell(int row, const QString &header, const QString &text);
-    int column(const QString &header) { return static_cast<int>(headers(grid()).indexOf(header)); }
+    int column(const QString &header) { return static_cast<int>(screen::headers(grid()).indexOf(header)); }
     void addClient(const QString &nome, double monetario);
 
     std::unique_ptr<KalveoFixture> f;
@@ -199,8 +183,8 @@ void TestSQL::passwordRefused_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("runs");
     QTest::newRow("wrong, Consulta") << QString() << QStringLiteral("tulp5828") << QStringLiteral("Consulta") << false;
-    QTest::newRow("wrong case, Consulta") << QString() << QStringLiteral("TULP5827") << QStringLiteral("Consulta")
-                                          << false;
+    QTest::newRow("wrong case, Consulta")
+        << QString() << QStringLiteral("TULP5827") << QStringLiteral("Consulta") << false;
     QTest::newRow("wrong case, CAD/ALT") << QString() << QStringLiteral("Tulp5827") << QStringLiteral("CAD/ALT")
                                          << false;
     QTest::newRow("empty") << QString() << QString() << QStringLiteral("CAD/ALT") << false;
@@ -254,7 +238,7 @@ void TestSQL::queryShowsRows()
     const QString sql = QStringLiteral("select NOME, MONETARIO as SALDO\nfrom CLIENTES\norder by NOME");
     run(sql, QStringLiteral("Consulta"));
     QCOMPARE(memo()->toPlainText(), sql);
-    QCOMPARE(headers(grid()), (QStringList{QStringLiteral("NOME"), QStringLiteral("SALDO")}));
+    QCOMPARE(screen::headers(grid()), (QStringList{QStringLiteral("NOME"), QStringLiteral("SALDO")}));
     QCOMPARE(rows(grid()), (QStringList{QStringLiteral("ANA|-3"), QStringLiteral("BIA|12,5")}));
     // The whole text is one entry.
     QCOMPARE(history()->toPlainText(), sql);
@@ -342,18 +326,18 @@ void TestSQL::editWrittenByKey_data()
                                          << QStringLiteral("MONETARIO") << QVariant(1234.5) << QStringLiteral("1234,5");
     QTest::newRow("alias of the table, renamed column")
         << QStringLiteral("select c.FONE as TELEFONE, c.COD as CHAVE from CLIENTES c where c.NOME like 'A%'")
-        << QStringLiteral("TELEFONE") << QStringLiteral("99") << QStringLiteral("FONE") << QVariant(QStringLiteral("99"))
-        << QStringLiteral("99");
+        << QStringLiteral("TELEFONE") << QStringLiteral("99") << QStringLiteral("FONE")
+        << QVariant(QStringLiteral("99")) << QStringLiteral("99");
     QTest::newRow("cut to the column") << QStringLiteral("select COD, UF from CLIENTES order by NOME")
                                        << QStringLiteral("UF") << QStringLiteral("SPX") << QStringLiteral("UF")
                                        << QVariant(QStringLiteral("SP")) << QStringLiteral("SP");
     QTest::newRow("emptied amount") << QStringLiteral("select COD, LIMITECREDITO from CLIENTES order by NOME")
                                     << QStringLiteral("LIMITECREDITO") << QString() << QStringLiteral("LIMITECREDITO")
                                     << QVariant() << QString();
-    QTest::newRow("reserved word as column") << QStringLiteral("select COD, `END` from CLIENTES order by NOME")
-                                             << QStringLiteral("END") << QStringLiteral("RUA A")
-                                             << QStringLiteral("`END`") << QVariant(QStringLiteral("RUA A"))
-                                             << QStringLiteral("RUA A");
+    QTest::newRow("reserved word as column")
+        << QStringLiteral("select COD, `END` from CLIENTES order by NOME") << QStringLiteral("END")
+        << QStringLiteral("RUA A") << QStringLiteral("`END`") << QVariant(QStringLiteral("RUA A"))
+        << QStringLiteral("RUA A");
 }
 
 void TestSQL::editWrittenByKey()
@@ -373,9 +357,8 @@ void TestSQL::editWrittenByKey()
     QVERIFY(!frmErros->isVisible());
     QCOMPARE(grid()->model()->index(0, this->column(header)).data().toString(), shown);
     const QString select = QStringLiteral("select %1 from CLIENTES where NOME = ?").arg(column);
-    const QVariant ana = f->scalar(select, {stored.isValid() && column == QLatin1String("NOME")
-                                                ? stored.toString()
-                                                : QStringLiteral("ANA")});
+    const QVariant ana = f->scalar(
+        select, {stored.isValid() && column == QLatin1String("NOME") ? stored.toString() : QStringLiteral("ANA")});
     if (stored.isValid())
         QCOMPARE(ana.toString(), stored.toString());
     else
@@ -398,12 +381,12 @@ void TestSQL::editRefused_data()
         << QStringLiteral("select o.COD, c.NOME from CLIENTES c join OS o on o.CODCLI = c.COD")
         << QStringLiteral("NOME") << QStringLiteral("juntam colunas");
     QTest::newRow("first table not the key's")
-        << QStringLiteral("select c.NOME, c.COD from OS o, CLIENTES c where o.CODCLI = c.COD")
-        << QStringLiteral("NOME") << QStringLiteral("juntam colunas");
+        << QStringLiteral("select c.NOME, c.COD from OS o, CLIENTES c where o.CODCLI = c.COD") << QStringLiteral("NOME")
+        << QStringLiteral("juntam colunas");
     QTest::newRow("no key") << QStringLiteral("select NOME from CLIENTES") << QStringLiteral("NOME")
                             << QStringLiteral("chave COD");
-    QTest::newRow("key of another name") << QStringLiteral("select CODCLI as COD, NF from OS")
-                                         << QStringLiteral("NF") << QStringLiteral("chave COD");
+    QTest::newRow("key of another name") << QStringLiteral("select CODCLI as COD, NF from OS") << QStringLiteral("NF")
+                                         << QStringLiteral("chave COD");
     QTest::newRow("calculated column") << QStringLiteral("select COD, upper(NOME) as NOME from CLIENTES")
                                        << QStringLiteral("NOME") << QStringLiteral("não é uma coluna");
     QTest::newRow("the key itself") << QStringLiteral("select COD, NOME from CLIENTES") << QStringLiteral("COD")
@@ -431,7 +414,7 @@ void TestSQL::editRefused()
     editCell(0, header, QStringLiteral("MUDOU"));
     // Double-clicking tells the same.
     const QModelIndex index = grid()->model()->index(0, column(header));
-    doubleClick(grid(), index);
+    screen::doubleClick(grid(), index);
     const auto shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 2);
     for (const auto &s : shown) {
