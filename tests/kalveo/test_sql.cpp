@@ -334,6 +334,10 @@ void TestSQL::editWrittenByKey_data()
     QTest::newRow("emptied amount") << QStringLiteral("select COD, LIMITECREDITO from CLIENTES order by NOME")
                                     << QStringLiteral("LIMITECREDITO") << QString() << QStringLiteral("LIMITECREDITO")
                                     << QVariant() << QString();
+    QTest::newRow("a comment and a quoted name")
+        << QStringLiteral("select COD, NOME /* from OS */ from `clientes` as `c` -- from OS\norder by NOME")
+        << QStringLiteral("NOME") << QStringLiteral("ANITA") << QStringLiteral("NOME")
+        << QVariant(QStringLiteral("ANITA")) << QStringLiteral("ANITA");
     QTest::newRow("reserved word as column")
         << QStringLiteral("select COD, `END` from CLIENTES order by NOME") << QStringLiteral("END")
         << QStringLiteral("RUA A") << QStringLiteral("`END`") << QVariant(QStringLiteral("RUA A"))
