@@ -24,7 +24,7 @@ void ResultModel::load(QSqlQuery &query, const QString &sql)
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)
         m_fields << record.fieldName(c);
-    // Read before the rows: the result's description goes with its last row.
+    // Where the columns come from, while the driver still holds the result.
     m_source = describe(query, sql);
     while (query.next()) {
         QList<QVariant> row;
