@@ -14,10 +14,13 @@
 #include "kalveo/startup.h"
 
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -77,6 +80,42 @@ qint64 bytesFromServer(const std::function<void()> &step)
     return (c - b) - (b - a);
 }
 
+// The median of `runs` timings of `step`, in milliseconds.
+double medianMs(int runs, const std::function<void()> &step)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        times << double(t.nsecsElapsed()) / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The same query as a list's, through a bare prepared statement: every row
+// fetched and every value read, nothing kept.
+void bareQuery(const QString &sql, bool readValues = true)
+{
+    QSqlQuery q(Session::instance().db());
+    q.prepare(sql);
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+    const int fields = q.record().count();
+    qint64 sink = 0;
+    while (q.next())
+        for (int i = 0; i < (readValues ? fields : 0); ++i)
+            sink += q.value(i).isNull() ? 0 : 1;
+    if (sink < 0)
+        qFatal("unreachable");
+}
+
+QString figure(double ms)
+{
+    return QString::number(ms, 'f', ms < 10 ? 2 : 1);
+}
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
@@ -96,6 +135,9 @@ private slots:
     void clientSearchLocate_data();
     void clientSearchLocate();
     void clientListTransfer();
+    void listsAgainstBareQuery_data();
+    void listsAgainstBareQuery();
+    void clientSearchTyping();
     void orderWindowShow();
     void orderWindowLocate_data();
     void orderWindowLocate();
@@ -105,7 +147,16 @@ private slots:
 
 private:
     std::unique_ptr<KalveoFixture> f;
-    benchdata::ShopSize m_size;
+    benchdata::ShopSize m_size = sizeFromEnvironment();
+    static benchdata::ShopSize sizeFromEnvironment()
+    {
+        // KALVEO_BENCH_CLIENTS=100000 measures a shop twice as large.
+        benchdata::ShopSize size;
+        const int clients = qEnvironmentVariableIntValue("KALVEO_BENCH_CLIENTS");
+        if (clients > 0)
+            size.clients = clients;
+        return size;
+    }
     benchdata::Shop m_shop;
 };
 
@@ -206,6 +257,110 @@ void BenchOrders::clientListTransfer()
     QVERIFY(moved > 0);
     // Less than 1% of what the photos alone would have moved.
     QVERIFY2(moved < qint64(m_size.clients) * m_size.photoBytes / 100, qPrintable(QString::number(moved)));
+}
+
+void BenchOrders::listsAgainstBareQuery_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("clientes") << QStringLiteral("clientes");
+    QTest::newRow("os") << QStringLiteral("os");
+}
+
+// A list read by its window (query, rows kept, first row selected) against
+// the same query through a bare prepared statement, alternated in one run.
+void BenchOrders::listsAgainstBareQuery()
+{
+    QFETCH(QString, list);
+    const bool clientes = list == QStringLiteral("clientes");
+    const QString sql = clientes ? QStringLiteral("SELECT COD, NOME, CPF, FONE FROM CLIENTES WHERE DEL = 'N' ORDER BY COD")
+                                 : QStringLiteral("SELECT OS.COD, CLIENTES.NOME, CLIENTES.FONE, STATUS.STATUS FROM OS "
+                                                  "INNER JOIN CLIENTES ON (OS.CODCLI = CLIENTES.COD) "
+                                                  "INNER JOIN STATUS ON (OS.CODSTATUS = STATUS.COD) "
+                                                  "WHERE OS.ABERTO = 'S' ORDER BY OS.COD");
+    const std::function<void()> program = clientes ? std::function<void()>([] { frmBuscaCliente->reloadClientes(); })
+                                                   : std::function<void()>([] { frmOS->reloadList(); });
+    frmOS->show();
+    settle();
+    // Warm both paths up.
+    program();
+    bareQuery(sql);
+    QList<double> ours, bare, fetched;
+    for (int round = 0; round < 5; ++round) {
+        ours << medianMs(3, program);
+        bare << medianMs(3, [&] { bareQuery(sql); });
+        fetched << medianMs(3, [&] { bareQuery(sql, false); });
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(bare.begin(), bare.end());
+    std::sort(fetched.begin(), fetched.end());
+    const double a = ours[2], b = bare[2];
+    qInfo().noquote() << QStringLiteral("%1 list, %2 rows: program %3 ms, bare query %4 ms (rows only fetched, no "
+                                        "value read: %5 ms), ratio %6")
+                             .arg(list)
+                             .arg(clientes ? m_size.clients : m_size.openOrders)
+                             .arg(figure(a), figure(b), figure(fetched[2]))
+                             .arg(a / b, 0, 'f', 2);
+    frmOS->hide();
+}
+
+// Names typed one keystroke at a time into the client search's name box,
+// from the first row: every keystroke's locate timed, as a person types them.
+// Once for names spread over the list, once for the last clients' names,
+// where a scan from the top is slowest.
+void BenchOrders::clientSearchTyping()
+{
+    frmBuscaCliente->show();
+    settle();
+    QLineEdit *edit = box(frmBuscaCliente, QStringLiteral("edBuscaCliente"));
+    QTableView *view = grid(frmBuscaCliente, QStringLiteral("gridClientes"));
+    QVERIFY(edit && view);
+    const auto namesWhere = [](const QString &where) {
+        QStringList names;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT NOME FROM CLIENTES WHERE DEL = 'N' AND ") + where +
+                               QStringLiteral(" ORDER BY COD"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    const std::pair<QString, QStringList> sets[] = {
+        {QStringLiteral("spread over the list"), namesWhere(QStringLiteral("COD % 997 = 0"))},
+        {QStringLiteral("of the last 60 clients"),
+         namesWhere(QStringLiteral("COD > (SELECT MAX(COD) - 60 FROM CLIENTES)"))}};
+    frmBuscaCliente->reloadClientes();
+    double first = -1;
+    for (const auto &[what, names] : sets) {
+        QVERIFY(!names.isEmpty());
+        QList<double> times;
+        for (const QString &name : names) {
+            toFirstRow(view);
+            edit->clear();
+            for (int i = 1; i <= name.size(); ++i) {
+                edit->setText(name.left(i - 1));
+                QElapsedTimer t;
+                t.start();
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(name.at(i - 1)), Qt::NoModifier);
+                settle();
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (first < 0)
+                    first = ms;
+                else
+                    times << ms;
+            }
+        }
+        std::sort(times.begin(), times.end());
+        const auto at = [&](double p) { return times[qMin(times.size() - 1, qsizetype(p * double(times.size())))]; };
+        qInfo().noquote() << QStringLiteral("client search, %1 clients, %2 names %3 typed (%4 keystrokes): median "
+                                            "%5 ms, p95 %6 ms, max %7 ms")
+                                 .arg(m_size.clients)
+                                 .arg(names.size())
+                                 .arg(what)
+                                 .arg(times.size())
+                                 .arg(figure(at(0.5)), figure(at(0.95)), figure(times.last()));
+    }
+    qInfo().noquote() << QStringLiteral("client search: the first keystroke after the list was read %1 ms")
+                             .arg(figure(first));
+    edit->clear();
+    frmBuscaCliente->hide();
 }
 
 // Showing the order window from the main window: the open-order list and the

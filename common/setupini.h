@@ -20,3 +20,13 @@ SetupIni readSetupIni(const QString &path);
 QString setupIniServerOf(const QString &line);
 
 } // namespace common
+
+namespace common {
+
+// Writes `key`=`value` into `[section]` of the INI file at `path`, as an INI
+// write does: the key's line is replaced (or added at the section's end, or
+// the section at the file's end) and every other line stays as it was.
+// Throws std::runtime_error naming the file when it cannot be written.
+void writeSetupIniValue(const QString &path, const QString &section, const QString &key, const QString &value);
+
+} // namespace common

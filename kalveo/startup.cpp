@@ -3,6 +3,7 @@
 #include "kalveo/cash/creddeb.h"
 #include "kalveo/cash/entradapecas.h"
 #include "kalveo/clients/busca.h"
+#include "kalveo/clients/clientes.h"
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
@@ -95,7 +96,7 @@ const std::vector<Window> &firstWindows()
         window(frmTotProdConsumido),
         window(frmAtendimentoOnline, &TfrmInicial::atendimentoOnlineRequested),
         window(frmLinks),
-        // TfrmClientes: window(frmClientes, &TfrmInicial::clientesRequested),
+        window(frmClientes, &TfrmInicial::clientesRequested),
         window(frmOS, &TfrmInicial::osRequested, showOrderWindow),
         window(frmBuscaCliente),
         window(frmPagamento),
@@ -148,6 +149,18 @@ void wireWindows()
             frmInicial->SkinData().setSkinFile(file);
             frmInicial->SkinData().setActive(true);
         });
+    }
+    // The client search's "Novo(a) Cliente" opens the registry, and every
+    // change there (each New) reaches the search's list.
+    if (frmClientes && frmBuscaCliente) {
+        common::connectGuarded(frmBuscaCliente, &TfrmBuscaCliente::novoClienteRequested, frmClientes,
+                               [] { show(frmClientes); });
+        // A hidden search reads its list when it is shown again.
+        common::connectGuarded(frmClientes, &TfrmClientes::clientesChanged, frmBuscaCliente, [] {
+            if (frmBuscaCliente->isVisible())
+                frmBuscaCliente->reloadClientes();
+        });
+        frmBuscaCliente->offerNovoCliente();
     }
 }
 

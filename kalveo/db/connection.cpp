@@ -25,6 +25,8 @@ std::unique_ptr<QSettings> openKalveoSettings()
         {settingkey::supportChat, QStringLiteral("suporte@tavrin.com.br")},
         {settingkey::supportSite, QStringLiteral("www.tavrin.com.br")},
         {settingkey::supportChatUrl, QStringLiteral("http://www.tavrin.com.br")},
+        {settingkey::cepUrl, QStringLiteral("http://cep.republicavirtual.com.br")},
+        {settingkey::cepTimeout, 15},
         {settingkey::consolePassword, QStringLiteral("tulp5827")},
     };
     const QString path = common::inProgramFolder(QStringLiteral("kalveo.conf"));

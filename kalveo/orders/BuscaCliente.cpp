@@ -64,7 +64,7 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
             return false;
         });
     }
-    reloadClientes();
+    // The clients are read when the window is shown, not while the program starts.
 }
 
 TfrmBuscaCliente::~TfrmBuscaCliente() = default;
@@ -121,5 +121,10 @@ void TfrmBuscaCliente::btSairClick()
 
 void TfrmBuscaCliente::btNovoClick()
 {
-    // The client registry shows itself here once it exists.
+    emit novoClienteRequested();
+}
+
+void TfrmBuscaCliente::offerNovoCliente()
+{
+    m_ui->btNovo->setEnabled(true);
 }

@@ -28,6 +28,12 @@ public:
     void gridClientesDblClick();
     void btSairClick();
     void btNovoClick();
+    // "Novo(a) Cliente" comes alive once something answers novoClienteRequested.
+    void offerNovoCliente();
+
+signals:
+    // "Novo(a) Cliente": the client registry is wanted.
+    void novoClienteRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -68,17 +68,16 @@ TfrmOS::TfrmOS(QWidget *parent)
     connectTotals();
     m_ui->edQuantPecas->setNumber(0);
     connectFinalizar();
-    FormCreate();
-    LimparTudo();
+    // The lists are read when the window is shown, not while the program starts.
+    clearEditor();
 }
 
 TfrmOS::~TfrmOS() = default;
 
 void TfrmOS::FormCreate()
 {
-    reloadList();
-    for (widgets::LookupBox *box : {m_ui->cbProdutos, m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbRevendedores,
-                                    m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos, m_ui->cbGarantia})
+    // The lookups that every showing's LimparTudo does not read again.
+    for (widgets::LookupBox *box : {m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos})
         loadLookup(box);
 }
 
@@ -151,6 +150,10 @@ void TfrmOS::showEvent(QShowEvent *event)
     common::guarded([this, event] {
         if (parentWidget() == nullptr && !event->spontaneous())
             widgets::place(this);
+        if (!m_created) {
+            FormCreate();
+            m_created = true;
+        }
         LimparTudo();
     });
 }
@@ -228,14 +231,19 @@ void TfrmOS::showLoaded(bool loaded)
 
 void TfrmOS::LimparTudo()
 {
-    m_codOS = 0;
-    m_ui->btConfirmar->setText(QStringLiteral("(F11) Confirmar Inclusão"));
-    m_ui->gridOS->setEnabled(true);
-    m_ui->lbNumeroOS->setText(fmt::orderNumber(0));
     reloadList();
     for (widgets::LookupBox *box :
          {m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbProdutos, m_ui->cbRevendedores, m_ui->cbGarantia})
         loadLookup(box);
+    clearEditor();
+}
+
+void TfrmOS::clearEditor()
+{
+    m_codOS = 0;
+    m_ui->btConfirmar->setText(QStringLiteral("(F11) Confirmar Inclusão"));
+    m_ui->gridOS->setEnabled(true);
+    m_ui->lbNumeroOS->setText(fmt::orderNumber(0));
     for (widgets::LookupBox *box : {m_ui->cbProdutos, m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbGarantia,
                                     m_ui->cbRevendedores, m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos})
         box->setKey(0);

@@ -84,6 +84,8 @@ protected:
 
 private:
     void FormCreate();
+    // LimparTudo without reading the lists again.
+    void clearEditor();
     void connectButtons();
     void connectLines();
     void connectTotals();
@@ -116,6 +118,8 @@ private:
     widgets::RowModel *m_detServicos = nullptr;
     std::unique_ptr<orders::CadastroRapido> m_cadastro;
     qint64 m_codOS = 0;
+    // FormCreate ran, at the first showing.
+    bool m_created = false;
     // The payment window whose signals reach this window.
     QPointer<TfrmPagamento> m_pagamento;
 };

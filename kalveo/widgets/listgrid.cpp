@@ -1,87 +1,207 @@
 #include "listgrid.h"
+#include "rowstore.h"
 
+#include "kalveo/db/fields.h"
 #include "kalveo/db/formats.h"
 #include "kalveo/db/query.h"
 
+#include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 
 namespace widgets {
 
-RowModel::RowModel(QList<Column> columns, QObject *parent) : QAbstractTableModel(parent), m_columns(std::move(columns))
-{}
+namespace {
+
+// The connection a query ran on, so that its error is charged to it.
+QSqlDatabase databaseOf(const QSqlQuery &query)
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        if (database.driver() == query.driver())
+            return database;
+    }
+    return {};
+}
+
+RowModel::Column resultColumn(const QString &name, QMetaType type)
+{
+    RowModel::Column c{.field = name, .header = name};
+    switch (type.id()) {
+    case QMetaType::QDate:
+        c.format = RowModel::Format::Date;
+        break;
+    case QMetaType::QTime:
+        c.format = RowModel::Format::Time;
+        break;
+    case QMetaType::QDateTime:
+        c.format = RowModel::Format::DateTime;
+        break;
+    default:
+        if (type.flags() & QMetaType::IsEnumeration)
+            break;
+        if (QMetaType::canConvert(type, QMetaType(QMetaType::Double)) && type.id() != QMetaType::QString &&
+            type.id() != QMetaType::QByteArray && type.id() != QMetaType::Bool)
+            c.align = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return c;
+}
+
+} // namespace
+
+RowModel::RowModel(QList<Column> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns))
+{
+    mapColumns();
+}
+
+RowModel::RowModel(FromResult, QObject *parent) : QAbstractTableModel(parent), m_fromResult(true) {}
+
+RowModel *RowModel::fromResult(QObject *parent)
+{
+    return new RowModel(FromResult{}, parent);
+}
+
+RowModel::~RowModel() = default;
 
 void RowModel::load(QSqlQuery &query)
 {
     const QSqlRecord rec = query.record();
-    QStringList fields;
-    for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i).toUpper();
-    QList<QList<QVariant>> rows;
-    while (query.next()) {
-        QList<QVariant> row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row << query.value(i);
-        rows << std::move(row);
+    const int fields = rec.count();
+    QStringList names;
+    std::vector<QMetaType> types;
+    for (int i = 0; i < fields; ++i) {
+        names << rec.fieldName(i);
+        types.push_back(rec.field(i).metaType());
     }
+    std::unique_ptr<rows::Table> next = m_spare ? std::move(m_spare) : std::make_unique<rows::Table>();
+    next->reset(names, types);
+    qsizetype count = 0;
+    while (query.next()) {
+        for (int i = 0; i < fields; ++i)
+            next->columns[size_t(i)].append(query.value(i));
+        ++count;
+    }
+    next->rows = count;
     // A link lost while the rows came in: no half list shown as the whole.
-    if (query.lastError().isValid())
-        db::raise(query.lastError());
+    if (query.lastError().isValid()) {
+        m_spare = std::move(next);
+        db::raise(query.lastError(), databaseOf(query));
+    }
     beginResetModel();
-    m_fields = std::move(fields);
-    m_rows = std::move(rows);
+    // The rows shown until now lend their blocks to the next read.
+    m_spare = std::move(m_table);
+    m_table = std::move(next);
+    if (m_fromResult) {
+        m_columns.clear();
+        for (int i = 0; i < fields; ++i)
+            m_columns << resultColumn(names[i], types[size_t(i)]);
+    }
+    mapColumns();
     endResetModel();
 }
 
 void RowModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
+    if (m_table) {
+        for (rows::Column &c : m_table->columns)
+            c.reset(c.type());
+        m_table->rows = 0;
+    }
+    mapColumns();
     endResetModel();
+}
+
+void RowModel::mapColumns()
+{
+    m_indexes.clear();
+    m_indexes.resize(m_table ? m_table->columns.size() : 0);
+    m_source.assign(size_t(m_columns.size()), -1);
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (!m_columns[i].calculate)
+            m_source[size_t(i)] = m_fromResult ? i : fieldIndex(m_columns[i].field);
 }
 
 int RowModel::fieldIndex(const QString &field) const
 {
-    return m_fields.indexOf(field.toUpper());
+    return m_table ? int(m_table->fields.indexOf(field.toUpper())) : -1;
+}
+
+int RowModel::calculatedIndex(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].calculate && m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool RowModel::hasField(const QString &field) const
+{
+    return fieldIndex(field) >= 0 || calculatedIndex(field) >= 0;
+}
+
+QVariant RowModel::cell(int row, int column) const
+{
+    const int source = m_source[size_t(column)];
+    if (source >= 0)
+        return m_table->columns[size_t(source)].value(row);
+    if (m_columns[column].calculate)
+        return m_columns[column].calculate(*this, row);
+    return {};
 }
 
 QVariant RowModel::value(int row, const QString &field) const
 {
-    const int i = fieldIndex(field);
-    if (row < 0 || row >= m_rows.size() || i < 0)
+    if (row < 0 || row >= rowCount())
         return {};
-    return m_rows[row][i];
+    if (const int i = fieldIndex(field); i >= 0)
+        return m_table->columns[size_t(i)].value(row);
+    if (const int c = calculatedIndex(field); c >= 0)
+        return m_columns[c].calculate(*this, row);
+    return {};
 }
 
 int RowModel::locate(const QString &field, const QString &text) const
 {
-    const int i = fieldIndex(field);
-    if (i < 0)
+    if (rowCount() == 0)
         return -1;
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r][i].toString().startsWith(text, Qt::CaseInsensitive))
-            return r;
-    return -1;
+    const int i = fieldIndex(field);
+    if (i < 0) {
+        if (calculatedIndex(field) < 0)
+            return -1;
+        for (int r = 0; r < rowCount(); ++r)
+            if (value(r, field).toString().startsWith(text, Qt::CaseInsensitive))
+                return r;
+        return -1;
+    }
+    std::unique_ptr<rows::PrefixIndex> &index = m_indexes[size_t(i)];
+    if (!index)
+        index = std::make_unique<rows::PrefixIndex>(m_table->columns[size_t(i)]);
+    return index->first(text);
 }
 
 int RowModel::find(const QString &field, const QVariant &value) const
 {
-    const int i = fieldIndex(field);
-    if (i < 0)
+    if (const int i = fieldIndex(field); i >= 0)
+        return int(m_table->columns[size_t(i)].find(value));
+    if (calculatedIndex(field) < 0)
         return -1;
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r][i] == value)
+    for (int r = 0; r < rowCount(); ++r)
+        if (this->value(r, field) == value)
             return r;
     return -1;
 }
 
 int RowModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() || !m_table ? 0 : int(m_table->rows);
 }
 
 int RowModel::columnCount(const QModelIndex &parent) const
@@ -91,14 +211,14 @@ int RowModel::columnCount(const QModelIndex &parent) const
 
 QVariant RowModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const Column &c = m_columns[index.column()];
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(c.align);
     if (role != Qt::DisplayRole)
         return {};
-    const QVariant v = value(index.row(), c.field);
+    const QVariant v = cell(index.row(), index.column());
     switch (c.format) {
     case Format::Value:
         return v;
@@ -108,9 +228,27 @@ QVariant RowModel::data(const QModelIndex &index, int role) const
         return fmt::money(v.toDouble());
     case Format::Amount:
         return v.isNull() ? QString() : fmt::amount(v.toDouble());
+    case Format::Date: {
+        const QDate d = v.toDate();
+        return v.isNull() || !d.isValid() ? QString() : fmt::date(d);
+    }
+    case Format::Time: {
+        const QTime t = v.toTime();
+        return v.isNull() || !t.isValid() ? QString() : t.toString(QStringLiteral("HH:mm:ss"));
+    }
+    case Format::DateTime: {
+        const QDateTime t = v.toDateTime();
+        return v.isNull() || !t.isValid() ? QString() : t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
     case Format::Text:
         break;
     }
+    // NULL is an empty cell, not "0".
+    if (v.isNull())
+        return QString();
+    // Long texts are byte columns: read by the text rule.
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return db::memoText(v);
     return v.toString();
 }
 
@@ -122,6 +260,59 @@ QVariant RowModel::headerData(int section, Qt::Orientation orientation, int role
         return QString();
     return m_columns.value(section).header;
 }
+
+namespace {
+
+// No shown column narrower than its header's text; wider ones stay.
+void fitHeaders(QTableView *view)
+{
+    QHeaderView *header = view->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const int needed = header->sectionSizeHint(i);
+        if (header->sectionSize(i) < needed)
+            header->resizeSection(i, needed);
+    }
+}
+
+void applyColumns(QTableView *view, const RowModel *model)
+{
+    const int standard = view->horizontalHeader()->defaultSectionSize();
+    for (int i = 0; i < model->columns().size(); ++i) {
+        const RowModel::Column &c = model->columns()[i];
+        view->setColumnHidden(i, c.hidden);
+        if (c.width > 0 || model->columnsFromResult())
+            view->setColumnWidth(i, c.width > 0 ? c.width : standard);
+    }
+    fitHeaders(view);
+}
+
+// Fits the columns again when the header's font changes (a skin, the
+// style's polish).
+class HeaderFit : public QObject
+{
+public:
+    explicit HeaderFit(QTableView *view) : QObject(view), m_view(view)
+    {
+        setObjectName(QStringLiteral("listgridHeaderFit"));
+        view->horizontalHeader()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+            event->type() == QEvent::Polish)
+            fitHeaders(m_view);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView *m_view;
+};
+
+} // namespace
 
 void setUpGrid(QTableView *view, RowModel *model, const GridLook &look)
 {
@@ -137,13 +328,16 @@ void setUpGrid(QTableView *view, RowModel *model, const GridLook &look)
     columns->setSectionsMovable(look.movableColumns);
     columns->setStretchLastSection(look.stretchLastColumn);
     columns->setHighlightSections(look.highlightHeader);
-    for (int i = 0; i < model->columns().size(); ++i) {
-        const RowModel::Column &c = model->columns()[i];
-        if (c.width > 0)
-            view->setColumnWidth(i, c.width);
-        if (c.hidden)
-            view->setColumnHidden(i, true);
-    }
+    applyColumns(view, model);
+    if (view->findChild<HeaderFit *>(QStringLiteral("listgridHeaderFit"), Qt::FindDirectChildrenOnly))
+        return;
+    new HeaderFit(view);
+    // Each result brings its own columns.
+    if (model->columnsFromResult())
+        QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
+            if (view->model() == model)
+                applyColumns(view, model);
+        });
 }
 
 int currentRow(const QTableView *view)
@@ -174,24 +368,31 @@ void locate(QTableView *view, const QString &field, const QString &text)
         selectRow(view, row);
 }
 
-qint64 currentCod(const QTableView *view)
+qint64 currentCod(const QTableView *view, const QString &keyField)
 {
     const QModelIndex current = view->currentIndex();
     if (!current.isValid())
         return 0;
+    const auto *model = dynamic_cast<const RowModel *>(view->model());
+    if (model && model->hasField(keyField))
+        return model->value(current.row(), keyField).toLongLong();
     return view->model()->index(current.row(), 0).data().toLongLong();
 }
 
-void selectCod(QTableView *view, qint64 cod)
+void selectCod(QTableView *view, qint64 cod, const QString &keyField)
 {
     const QAbstractItemModel *model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->index(row, 0).data().toLongLong() == cod) {
-            selectRow(view, row);
-            return;
-        }
+    int row = -1;
+    if (const auto *rows = dynamic_cast<const RowModel *>(model); rows && rows->hasField(keyField)) {
+        row = rows->find(keyField, cod);
+    } else {
+        for (int r = 0; r < model->rowCount() && row < 0; ++r)
+            if (model->index(r, 0).data().toLongLong() == cod)
+                row = r;
     }
-    if (model->rowCount() > 0)
+    if (row >= 0)
+        selectRow(view, row);
+    else if (model->rowCount() > 0)
         selectRow(view, 0);
 }
 

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 class QSqlQuery;
 class QTableView;
 
@@ -12,6 +16,11 @@ class QTableView;
 // rows selected, an unlabelled indicator column, and the locate of the
 // search boxes.
 namespace widgets {
+
+namespace rows {
+struct Table;
+class PrefixIndex;
+} // namespace rows
 
 // A grid's rows, read once from a query and kept in memory, so that locating
 // a row never runs the query again.
@@ -24,7 +33,12 @@ public:
         OrderNumber, // eight digits
         Money,       // "R$ #,##0.00"
         Amount,      // "##,###,##0.00"; empty when there is none
+        Date,        // "dd/mm/yyyy"; empty when there is none
+        Time,        // "hh:mm:ss"; empty when there is none
+        DateTime,    // "dd/mm/yyyy hh:mm:ss"; empty when there is none
     };
+    // A calculated column's value from the other fields of its row.
+    using Calculation = std::function<QVariant(const RowModel &model, int row)>;
     struct Column {
         QString field;
         QString header = {}; // none for a hidden column
@@ -32,21 +46,33 @@ public:
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         int width = 0; // 0: the grid's default
         bool hidden = false;
+        // A calculated column: `field` names it for value() and locate().
+        Calculation calculate = {};
     };
 
     RowModel(QList<Column> columns, QObject *parent = nullptr);
+    // A model whose columns are the fields of each result read: every field
+    // shown, headed by its name (the SQL console).
+    static RowModel *fromResult(QObject *parent = nullptr);
+    ~RowModel() override;
 
-    // Takes every row of the query (all its fields, shown or not).
+    // Takes every row of the query (all its fields, shown or not). A query
+    // that fails on the way (the link lost) leaves the rows shown before and
+    // throws on the one error path.
     void load(QSqlQuery &query);
     void clear();
 
+    // A field of the result, or a calculated column, by name in any case;
+    // invalid when the row or the field is not there.
     QVariant value(int row, const QString &field) const;
     // The first row whose field begins with `text`, regardless of case; -1 when none.
     int locate(const QString &field, const QString &text) const;
     // The first row whose field equals `value`; -1 when none.
     int find(const QString &field, const QVariant &value) const;
+    bool hasField(const QString &field) const;
 
     const QList<Column> &columns() const { return m_columns; }
+    bool columnsFromResult() const { return m_fromResult; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -54,10 +80,22 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    struct FromResult {};
+    RowModel(FromResult, QObject *parent);
     int fieldIndex(const QString &field) const;
+    int calculatedIndex(const QString &field) const;
+    QVariant cell(int row, int column) const;
+    void mapColumns();
+
     QList<Column> m_columns;
-    QStringList m_fields;
-    QList<QList<QVariant>> m_rows;
+    bool m_fromResult = false;
+    // The rows shown, and the blocks of the read before, reused by the next.
+    std::unique_ptr<rows::Table> m_table;
+    std::unique_ptr<rows::Table> m_spare;
+    // Each column's field in m_table; -1 for a calculated or missing one.
+    std::vector<int> m_source;
+    // Built at the first locate of a field after each read.
+    mutable std::vector<std::unique_ptr<rows::PrefixIndex>> m_indexes;
 };
 
 // How a grid differs from the others.
@@ -69,7 +107,9 @@ struct GridLook {
 };
 
 // A read-only grid over a RowModel, whole rows selected, with the columns'
-// widths and hidden columns.
+// widths and hidden columns; once per grid. No column is narrower than its
+// header's text in the grid's font, also after a change of font or skin, and
+// a model with the result's columns gets them set again after every read.
 void setUpGrid(QTableView *view, RowModel *model, const GridLook &look = {});
 
 // The grid's current row, or the first one when none was chosen yet; -1 when empty.
@@ -80,9 +120,11 @@ void selectRow(QTableView *view, int row);
 // with `text` without regard to case; when none does, the current row stays.
 void locate(QTableView *view, const QString &field, const QString &text);
 
-// The key (column 0) of the current row; 0 when there is none.
-qint64 currentCod(const QTableView *view);
+// The key (the field `keyField`, shown or not) of the current row; 0 when
+// there is none. A grid without that field, or over another model, reads its
+// first column.
+qint64 currentCod(const QTableView *view, const QString &keyField = QStringLiteral("COD"));
 // Makes the row whose key is `cod` current; the first row when it is gone.
-void selectCod(QTableView *view, qint64 cod);
+void selectCod(QTableView *view, qint64 cod, const QString &keyField = QStringLiteral("COD"));
 
 } // namespace widgets

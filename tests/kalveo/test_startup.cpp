@@ -134,8 +134,8 @@ void TestStartup::creationOrder()
                             QStringLiteral("TfrmUsuarios"),
                             QStringLiteral("TfrmConfig"),
                             QStringLiteral("TfrmSkin")};
-    const QStringList notYet{QStringLiteral("TfrmClientes"), QStringLiteral("TfrmRelMovimento"),
-                             QStringLiteral("TfrmRelCredDeb"), QStringLiteral("TfrmRelEntradaPecas")};
+    const QStringList notYet{QStringLiteral("TfrmRelMovimento"), QStringLiteral("TfrmRelCredDeb"),
+                             QStringLiteral("TfrmRelEntradaPecas")};
     QStringList expected = order;
     for (const QString &n : notYet)
         expected.removeAll(n);
@@ -157,8 +157,8 @@ void TestStartup::itemShowsItsWindow_data()
         bool exists;
         bool normal;
     } rows[] = {
-        {"Cadastro > Clientes", "Cadastro Clientes", false, false},
-        {"Cadastrar Clientes", "Cadastro Clientes", false, false},
+        {"Cadastro > Clientes", "Cadastro Clientes", true, false},
+        {"Cadastrar Clientes", "Cadastro Clientes", true, false},
         {"Ordem de Serviço", "Abertura / Fechamento / Localização de O.S", true, false},
         {"Estoque > Entrada de Peças", "Entrada de Peças", true, true},
         {"Financeiro > Créditos / Débitos", "Créditos / Débitos", true, false},

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "kalveo/widgets/toolwindow.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <memory>
+
+namespace Ui {
+class TfrmClientes;
+}
+namespace widgets {
+class RowModel;
+}
+namespace common {
+class HttpPost;
+}
+namespace clients {
+class Camera;
+}
+class QLabel;
+
+// The client registry: the list of live clients, the editor that adds a new
+// one or changes the loaded one, the client's photo and the postal-code
+// lookup that fills the address.
+class TfrmClientes : public widgets::ToolWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmClientes(QWidget *parent = nullptr);
+    ~TfrmClientes() override;
+
+    Ui::TfrmClientes *ui() const { return m_ui.get(); }
+
+    void btNovoClick();
+    void gridClientesDblClick();
+    void btCadCliClick();
+    void btExcluirClick();
+    void btSairClick();
+    void rbFisicaClick();
+    void rbJuridicaClick();
+    void TotalClientes();
+    void rbWebCamClick();
+    void btCapturaClick();
+    void btDriverClick();
+    void btConsultaCepClick();
+
+    // "INCLUIR" or "ALTERAR".
+    QString modoCadastro() const { return m_modo; }
+    // The client in the editor; 0 for a new one.
+    qint64 loadedCod() const { return m_cod; }
+    // The placeholder picture as stored.
+    static QByteArray placeholderJpeg();
+
+signals:
+    // The list of clients changed, or may have (every New): the client
+    // search reads its list again.
+    void clientesChanged();
+
+protected:
+    void FormShow() override;
+
+private:
+    void personType(bool juridica);
+    void showPhoto(const QImage &picture, bool placeholder);
+    void setNewPhoto(const QImage &picture);
+    void ensureCamera();
+    void fillAddress(const QByteArray &reply);
+
+    std::unique_ptr<Ui::TfrmClientes> m_ui;
+    widgets::RowModel *m_clientes = nullptr;
+    QLabel *m_total = nullptr;
+    QString m_modo = QStringLiteral("INCLUIR");
+    qint64 m_cod = 0;
+    QString m_nomeGravado; // the loaded client's NOME as stored
+    // What a save writes to FOTOCLIENTE; only written when it changed.
+    QByteArray m_foto;
+    bool m_fotoMudou = false;
+    int m_driver = -1;
+    std::unique_ptr<clients::Camera> m_camera;
+    common::HttpPost *m_http = nullptr;
+};
+
+extern TfrmClientes *frmClientes;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <string_view>
+#include <vector>
+
+// How a list grid keeps its rows: per column one block of numbers, or one
+// block of characters with the cells' ends, so that reading 50,000 rows makes
+// no object per cell, and reading them again reuses the blocks. A cell becomes
+// a QVariant or a QString only when it is painted, compared or handed out.
+namespace widgets::rows {
+
+class Column
+{
+public:
+    enum class Kind { Int, Double, Text, Bytes, Date, Time, Other };
+
+    // Empties the column for values of `type`; the blocks keep their room.
+    void reset(QMetaType type);
+    void append(const QVariant &value);
+
+    qsizetype size() const { return qsizetype(m_null.size()); }
+    Kind kind() const { return m_kind; }
+    QMetaType type() const { return m_type; }
+    bool isNull(qsizetype row) const { return m_null[size_t(row)] != 0; }
+    // The value as the query gave it (a null of the column's type for NULL).
+    QVariant value(qsizetype row) const;
+    // What value(row).toString() gives, without the QVariant for text cells.
+    QString string(qsizetype row) const;
+    // A text cell in place; empty for other kinds.
+    QStringView text(qsizetype row) const;
+    // The first row whose value equals `value`; -1 when none.
+    qsizetype find(const QVariant &value) const;
+    // Every text cell one after another (Text only), for folding in one go.
+    const QString &textBlock() const { return m_text; }
+    qsizetype textStart(qsizetype row) const { return row == 0 ? 0 : m_ends[size_t(row - 1)]; }
+    qsizetype textEnd(qsizetype row) const { return m_ends[size_t(row)]; }
+
+private:
+    Kind m_kind = Kind::Other;
+    QMetaType m_type;
+    std::vector<char> m_null;
+    std::vector<qint64> m_numbers; // Int, Double (its bits), Date (Julian day), Time (ms of the day, -1 invalid)
+    QString m_text;                // Text
+    QByteArray m_bytes;            // Bytes
+    std::vector<qsizetype> m_ends; // Text and Bytes: where each cell ends in its block
+    std::vector<QVariant> m_other; // anything else
+};
+
+// The rows of one read: the result's fields and their columns.
+struct Table
+{
+    QStringList names;  // as the result names them
+    QStringList fields; // upper case, for look-ups by name
+    std::vector<Column> columns;
+    qsizetype rows = 0;
+
+    // Empties the table for a result with these fields; the columns keep their room.
+    void reset(const QStringList &resultNames, const std::vector<QMetaType> &types);
+};
+
+// One column's texts case-folded and sorted, each with its row: a prefix is
+// found by binary search, and the first of its rows in list order by a
+// minimum over the sorted range.
+class PrefixIndex
+{
+public:
+    // Each row's text as locate compares it: Column::string().
+    explicit PrefixIndex(const Column &column);
+    // The first row, in list order, whose text begins with `prefix` without
+    // regard to case; -1 when none.
+    int first(const QString &prefix) const;
+
+private:
+    std::u16string_view key(int row) const;
+    QString m_folded;
+    std::vector<qsizetype> m_ends;
+    std::vector<int> m_order; // rows, by folded text, then row
+    std::vector<int> m_min;   // segment tree of the smallest row over m_order
+};
+
+} // namespace widgets::rows

@@ -1,0 +1,483 @@
+#include "clientestest.h"
+
+#include "kalveo/orders/BuscaCliente.h"
+#include "kalveo/orders/OS.h"
+#include "kalveo/shell/Erros.h"
+#include "kalveo/shell/application.h"
+#include "kalveo/startup.h"
+#include "common/dialogs.h"
+
+#include <QRadioButton>
+
+#include <memory>
+
+using namespace clientestest;
+using Dialogs::Answer;
+using Dialogs::Kind;
+
+namespace {
+// What the order window's client search lists when it is shown.
+QStringList searchNames()
+{
+    frmBuscaCliente->show();
+    const QStringList names =
+        screen::column(frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes")), 1);
+    frmBuscaCliente->hide();
+    return names;
+}
+} // namespace
+
+class TestClientes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newClient_data();
+    void newClient();
+    void refusals_data();
+    void refusals();
+    void changeKeepsOtherPair();
+    void unchangedNameNotLookedUp();
+    void loadSaveCyclesKeepMemos();
+    void balanceMovedMeanwhileKept();
+    void savesLoadedClientWhateverRow();
+    void changedElsewhere_data();
+    void changedElsewhere();
+    void emptyListRefused();
+    void deleteClient();
+    void locate_data();
+    void locate();
+    void keys();
+    void wholeRoad();
+
+private:
+    std::unique_ptr<KalveoFixture> f;
+};
+
+void TestClientes::init()
+{
+    f = std::make_unique<KalveoFixture>();
+    QVERIFY(f->startAndLogin());
+}
+
+void TestClientes::cleanup()
+{
+    destroyKalveoWindows();
+    f.reset();
+    KALVEO_VERIFY_DIALOGS();
+}
+
+void TestClientes::newClient_data()
+{
+    QTest::addColumn<bool>("juridica");
+    QTest::addColumn<QString>("number"); // typed into the first pair's box
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Fisica") << false << QStringLiteral("12345678901") << QStringLiteral("123.456.789-01");
+    QTest::newRow("Jurídica") << true << QStringLiteral("12345678000199") << QStringLiteral("12.345.678/0001-99");
+}
+
+void TestClientes::newClient()
+{
+    QFETCH(bool, juridica);
+    QFETCH(QString, number);
+    QFETCH(QString, stored);
+    cliente(*f, QStringLiteral("ZECA"));
+    open();
+    QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 1"));
+    QCOMPARE(frmClientes->ui()->btCadCli->text(), QStringLiteral("Confirmar Inclusão"));
+    if (juridica)
+        click("Jurídica");
+    QVERIFY(screen::field(frmClientes, QStringLiteral("Buscar Cliente"),
+                          juridica ? QStringLiteral("CNPJ:") : QStringLiteral("CPF:"))
+                ->isVisible());
+    QWidget *first = box(juridica ? "CNPJ:" : "CPF:");
+    QVERIFY(first->isVisible());
+    QVERIFY(!box(juridica ? "CPF:" : "CNPJ:")->isVisible());
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Home);
+    QTest::keyClicks(first, number);
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), box(juridica ? "IE:" : "RG:"));
+    QTest::keyClicks(box("Nome:"), QStringLiteral("maria da silva"));
+    typeText(box("End:"), QStringLiteral("rua são joão"));
+    QTest::keyClicks(box("Email:"), QStringLiteral("Maria@Exemplo.COM"));
+    typeText(box("OBS:"), QStringLiteral("cliente antigo"));
+    QTest::keyClick(box("OBS:"), Qt::Key_Return);
+    typeText(box("OBS:"), QStringLiteral("sempre paga"));
+
+    const auto shown = save(Answer::Yes);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].kind, Kind::Question);
+    QCOMPARE(shown[0].caption, QStringLiteral("Cadastro de Cliente"));
+    QCOMPARE(shown[0].text, QStringLiteral("Deseja Confirmar a Inclusão?"));
+    QCOMPARE(shown[1].kind, Kind::Plain);
+    QCOMPARE(shown[1].text, QStringLiteral("Cadastro Realizado com Sucesso"));
+
+    QSqlQuery q(f->check());
+    QVERIFY(q.exec(QStringLiteral("select PESSOA, CPF, RG, CNPJ, IE, NOME, `END`, EMAIL, EMAIL2, CEP, FONE, FONE2, "
+                                  "OBS, REFERENCIA, FOTOCLIENTE, MONETARIO, DEL from CLIENTES where NOME <> 'ZECA'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), juridica ? QStringLiteral("JURIDICA") : QStringLiteral("FISICA"));
+    // The other type's pair is left unset.
+    QCOMPARE(q.value(juridica ? 3 : 1).toString(), stored);
+    QCOMPARE(q.value(juridica ? 4 : 2).toString(), QString());
+    QVERIFY(q.value(juridica ? 1 : 3).isNull());
+    QVERIFY(q.value(juridica ? 2 : 4).isNull());
+    QCOMPARE(q.value(5).toString(), QStringLiteral("MARIA DA SILVA"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("RUA SÃO JOÃO"));
+    QCOMPARE(q.value(7).toString(), QStringLiteral("maria@exemplo.com"));
+    QCOMPARE(q.value(8).toString(), QString());
+    // Untouched masked boxes store their empty masks.
+    QCOMPARE(q.value(9).toString(), QStringLiteral("     -   "));
+    QCOMPARE(q.value(10).toString(), QStringLiteral("    -    "));
+    QCOMPARE(q.value(11).toString(), QStringLiteral("    -    "));
+    QCOMPARE(q.value(12).toByteArray(), QByteArray("cliente antigo\r\nsempre paga\r\n"));
+    QCOMPARE(q.value(13).toByteArray(), QByteArray());
+    QCOMPARE(q.value(14).toByteArray(), TfrmClientes::placeholderJpeg());
+    QCOMPARE(q.value(15).toDouble(), 0.0);
+    QCOMPARE(q.value(16).toString(), QStringLiteral("N"));
+
+    // New ran: empty editor, the list read again, the client search too.
+    QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("INCLUIR"));
+    QCOMPARE(edit("Nome:")->text(), QString());
+    QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 2"));
+    QCOMPARE(screen::column(grid(), 1), (QStringList{QStringLiteral("MARIA DA SILVA"), QStringLiteral("ZECA")}));
+    QCOMPARE(searchNames(), (QStringList{QStringLiteral("ZECA"), QStringLiteral("MARIA DA SILVA")}));
+
+    // Loaded again, the type and its boxes come back.
+    load(QStringLiteral("MARIA DA SILVA"));
+    QCOMPARE(frmClientes->ui()->rbJuridica->isChecked(), juridica);
+    QCOMPARE(box(juridica ? "CNPJ:" : "CPF:")->isVisible(), true);
+    QCOMPARE(qobject_cast<widgets::MaskEdit *>(box(juridica ? "CNPJ:" : "CPF:"))->storedText(), stored);
+    QCOMPARE(qobject_cast<QPlainTextEdit *>(box("OBS:"))->toPlainText(), QStringLiteral("cliente antigo\nsempre paga"));
+    QCOMPARE(frmClientes->ui()->btCadCli->text(), QStringLiteral("Confirmar Alteração"));
+}
+
+void TestClientes::refusals_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty name") << QString() << QStringLiteral("Preencher o campo NOME!");
+    QTest::newRow("name of a deleted client") << QStringLiteral("apagado")
+                                              << QStringLiteral("NOME existente no banco de dados!");
+    QTest::newRow("name of a live one, other case") << QStringLiteral("Vivo")
+                                                    << QStringLiteral("NOME existente no banco de dados!");
+}
+
+void TestClientes::refusals()
+{
+    QFETCH(QString, nome);
+    cliente(*f, QStringLiteral("APAGADO"), QStringLiteral("FISICA"), QStringLiteral("S"));
+    cliente(*f, QStringLiteral("VIVO"));
+    open();
+    QTest::keyClicks(box("Nome:"), nome);
+    const auto shown = saveRefused();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Kind::Warning);
+    QCOMPARE(shown[0].caption, QStringLiteral("Cadastro"));
+    QTEST(shown[0].text, "text");
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from CLIENTES")).toInt(), 2);
+    // Nothing changed in the editor; a No to the question writes nothing either.
+    QCOMPARE(edit("Nome:")->text(), nome.toUpper());
+    screen::retype(box("Nome:"), QStringLiteral("NOVO"));
+    QCOMPARE(save(Answer::No).size(), 1);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from CLIENTES")).toInt(), 2);
+    QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("INCLUIR"));
+}
+
+void TestClientes::changeKeepsOtherPair()
+{
+    const qint64 cod = cliente(*f, QStringLiteral("ANA"));
+    open();
+    load(QStringLiteral("ANA"));
+    click("Jurídica");
+    QVERIFY(box("CNPJ:")->isVisible() && box("IE:")->isVisible());
+    // The hidden boxes keep their text.
+    QCOMPARE(qobject_cast<widgets::MaskEdit *>(box("CPF:"))->storedText(), QStringLiteral("111.222.333-44"));
+    QVERIFY(!box("CPF:")->isVisible() && !box("RG:")->isVisible());
+    box("CNPJ:")->setFocus();
+    QTest::keyClick(box("CNPJ:"), Qt::Key_Home);
+    QTest::keyClicks(box("CNPJ:"), QStringLiteral("11222333000144"));
+    QTest::keyClicks(box("IE:"), QStringLiteral("ie-9"));
+    const auto shown = save(Answer::Ok);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].kind, Kind::Confirm);
+    QCOMPARE(shown[0].text, QStringLiteral("Deseja Confirmar a Alteração?"));
+    QCOMPARE(shown[1].kind, Kind::Plain);
+    QCOMPARE(shown[1].text, QStringLiteral("Dados Atualizados com Sucesso"));
+    QSqlQuery q(f->check());
+    QVERIFY(q.exec(QStringLiteral("select PESSOA, CPF, RG, CNPJ, IE from CLIENTES where COD = %1").arg(cod)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("JURIDICA"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("111.222.333-44"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("RG 1"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("11.222.333/0001-44"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("IE-9"));
+    QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("INCLUIR"));
+}
+
+void TestClientes::unchangedNameNotLookedUp()
+{
+    cliente(*f, QStringLiteral("JOSÉ"));
+    const qint64 second = cliente(*f, QStringLiteral("JOSÉ"));
+    cliente(*f, QStringLiteral("JOSE"));
+    open();
+    // The second of the two rows named alike.
+    pick(second);
+    click("Editar");
+    screen::retype(box("End:"), QStringLiteral("RUA B"));
+    QCOMPARE(save(Answer::Ok).size(), 2);
+    QCOMPARE(f->scalar(QStringLiteral("select `END` from CLIENTES where COD = ?"), {second}).toString(),
+             QStringLiteral("RUA B"));
+
+    // A changed name is looked up, as the column compares: "JOSE" is taken.
+    pick(second);
+    click("Editar");
+    screen::retype(box("Nome:"), QStringLiteral("JOSE"));
+    const auto shown = saveRefused();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QStringLiteral("Alteração de Cadastro"));
+    QCOMPARE(shown[0].text, QStringLiteral("NOME existente no banco de dados!"));
+    QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("ALTERAR"));
+}
+
+void TestClientes::loadSaveCyclesKeepMemos()
+{
+    const qint64 cod = cliente(*f, QStringLiteral("ANA"));
+    f->exec(QStringLiteral("update CLIENTES set OBS = ?, REFERENCIA = ? where COD = ?"),
+            {QByteArray("uma linha\r\n"), QByteArray("perto da pra\xe7" "a\r\nao lado\r\n"), cod});
+    open();
+    for (int i = 0; i < 3; ++i) {
+        load(QStringLiteral("ANA"));
+        QCOMPARE(save(Answer::Ok).size(), 2);
+    }
+    QCOMPARE(f->scalar(QStringLiteral("select OBS from CLIENTES where COD = ?"), {cod}).toByteArray(),
+             QByteArray("uma linha\r\n"));
+    QCOMPARE(f->scalar(QStringLiteral("select REFERENCIA from CLIENTES where COD = ?"), {cod}).toByteArray(),
+             QByteArray("perto da pra\xe7" "a\r\nao lado\r\n"));
+}
+
+void TestClientes::balanceMovedMeanwhileKept()
+{
+    const qint64 cod = cliente(*f, QStringLiteral("ANA"));
+    open();
+    load(QStringLiteral("ANA"));
+    // A payment at another station while the client is open here.
+    f->exec(QStringLiteral("update CLIENTES set MONETARIO = MONETARIO + 75.5, LIMITECREDITO = 9 where COD = ?"),
+            {cod});
+    screen::retype(box("Cidade:"), QStringLiteral("LINS"));
+    QCOMPARE(save(Answer::Ok).size(), 2);
+    QCOMPARE(f->scalar(QStringLiteral("select MONETARIO from CLIENTES where COD = ?"), {cod}).toDouble(), 75.5);
+    QCOMPARE(f->scalar(QStringLiteral("select LIMITECREDITO from CLIENTES where COD = ?"), {cod}).toDouble(), 9.0);
+    QCOMPARE(f->scalar(QStringLiteral("select CIDADE from CLIENTES where COD = ?"), {cod}).toString(),
+             QStringLiteral("LINS"));
+}
+
+void TestClientes::savesLoadedClientWhateverRow()
+{
+    const qint64 ana = cliente(*f, QStringLiteral("ANA"));
+    const qint64 beto = cliente(*f, QStringLiteral("BETO"));
+    open();
+    load(QStringLiteral("ANA"));
+    // The list moves on to another client before the save.
+    screen::retype(screen::field<QLineEdit>(frmClientes, QStringLiteral("Buscar Cliente"), QStringLiteral("Nome:")),
+                   QStringLiteral("BE"));
+    QCOMPARE(screen::current(grid(), 1), QStringLiteral("BETO"));
+    screen::retype(box("Bairro:"), QStringLiteral("CENTRO"));
+    QCOMPARE(save(Answer::Ok).size(), 2);
+    QCOMPARE(f->scalar(QStringLiteral("select BAIRRO from CLIENTES where COD = ?"), {ana}).toString(),
+             QStringLiteral("CENTRO"));
+    QVERIFY(f->scalar(QStringLiteral("select BAIRRO from CLIENTES where COD = ?"), {beto}).isNull());
+    QCOMPARE(f->scalar(QStringLiteral("select NOME from CLIENTES where COD = ?"), {beto}).toString(),
+             QStringLiteral("BETO"));
+}
+
+void TestClientes::changedElsewhere_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("save") << false;
+    QTest::newRow("delete") << true;
+}
+
+void TestClientes::changedElsewhere()
+{
+    QFETCH(bool, deleting);
+    const qint64 cod = cliente(*f, QStringLiteral("ANA"));
+    open();
+    load(QStringLiteral("ANA"));
+    screen::retype(box("Cidade:"), QStringLiteral("LINS"));
+    // Deleted at another station meanwhile.
+    f->exec(QStringLiteral("update CLIENTES set DEL = 'S' where COD = ?"), {cod});
+    QList<Dialogs::Shown> shown;
+    Dialogs::queueAnswer(Answer::Ok);
+    screen::click(deleting ? screen::button(frmClientes, QStringLiteral("Excluir")) : frmClientes->ui()->btCadCli);
+    shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].kind, Kind::Warning);
+    QVERIFY2(shown[1].text.contains(QStringLiteral("excluído em outra estação")), qPrintable(shown[1].text));
+    QVERIFY(f->scalar(QStringLiteral("select CIDADE from CLIENTES where COD = ?"), {cod}).isNull());
+    QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 0"));
+}
+
+void TestClientes::emptyListRefused()
+{
+    open();
+    QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 0"));
+    for (const char *caption : {"Editar", "Excluir"}) {
+        click(caption);
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Kind::Warning);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("Não há cliente na lista")), qPrintable(shown[0].text));
+    }
+    QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("INCLUIR"));
+}
+
+void TestClientes::deleteClient()
+{
+    cliente(*f, QStringLiteral("ANA"));
+    const qint64 beto = cliente(*f, QStringLiteral("BETO"));
+    open();
+    QCOMPARE(searchNames(), (QStringList{QStringLiteral("ANA"), QStringLiteral("BETO")}));
+    // A changed name reaches the client search too.
+    load(QStringLiteral("BETO"));
+    screen::retype(box("Nome:"), QStringLiteral("BETO LIMA"));
+    QCOMPARE(save(Answer::Ok).size(), 2);
+    QCOMPARE(searchNames(), (QStringList{QStringLiteral("ANA"), QStringLiteral("BETO LIMA")}));
+    pick(beto);
+    // Cancel leaves it.
+    Dialogs::queueAnswer(Answer::Cancel);
+    click("Excluir");
+    auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Kind::Confirm);
+    QCOMPARE(shown[0].text, QStringLiteral("Deseja Realmente Excluir o(a) Cliente BETO LIMA?"));
+    QCOMPARE(f->scalar(QStringLiteral("select DEL from CLIENTES where COD = ?"), {beto}).toString(),
+             QStringLiteral("N"));
+
+    Dialogs::queueAnswer(Answer::Ok);
+    click("Excluir");
+    shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].kind, Kind::Plain);
+    QCOMPARE(shown[1].text, QStringLiteral("Deletado com Sucesso"));
+    QCOMPARE(f->scalar(QStringLiteral("select DEL from CLIENTES where COD = ?"), {beto}).toString(),
+             QStringLiteral("S"));
+    QCOMPARE(screen::column(grid(), 1), QStringList{QStringLiteral("ANA")});
+    QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 1"));
+    QCOMPARE(searchNames(), QStringList{QStringLiteral("ANA")});
+
+    // Its name still blocks a new client.
+    QTest::keyClicks(box("Nome:"), QStringLiteral("beto lima"));
+    shown = saveRefused();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("NOME existente no banco de dados!"));
+}
+
+void TestClientes::locate_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("juridica");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("code") << "Código:" << false << "3" << "CAIO";
+    QTest::newRow("name, any case") << "Nome:" << false << "be" << "BETO";
+    QTest::newRow("name, none matches: stays") << "Nome:" << false << "bex" << "BETO";
+    QTest::newRow("CPF") << "CPF:" << false << "222" << "BETO";
+    QTest::newRow("CNPJ") << "CNPJ:" << true << "33" << "CAIO";
+}
+
+void TestClientes::locate()
+{
+    QFETCH(QString, label);
+    QFETCH(bool, juridica);
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    // Listed by name: CAIO (code 3) comes after BETO (code 1).
+    f->exec(QStringLiteral("insert into CLIENTES (COD, NOME, CPF, CNPJ) values (1, 'BETO', '222', '11'), "
+                           "(2, 'ANA', '111', '22'), (3, 'CAIO', '333', '33')"));
+    open();
+    QCOMPARE(screen::column(grid(), 1),
+             (QStringList{QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("CAIO")}));
+    if (juridica)
+        click("Jurídica");
+    QLineEdit *busca = screen::field<QLineEdit>(frmClientes, QStringLiteral("Buscar Cliente"), label);
+    QVERIFY(busca->isVisible());
+    busca->setFocus();
+    QTest::keyClicks(busca, typed);
+    QTEST(screen::current(grid(), 1), "found");
+}
+
+void TestClientes::keys()
+{
+    open();
+    QLineEdit *cep = edit("Cep:");
+    cep->setFocus();
+    QTest::keyClick(cep, Qt::Key_Home);
+    QTest::keyClicks(cep, QStringLiteral("a1b2-3.4x5"));
+    QCOMPARE(cep->text(), QStringLiteral("12345-"));
+    QTest::keyClick(cep, Qt::Key_Backspace);
+    QTest::keyClick(cep, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), box("Fone:"));
+    // The Enter chain, box by box.
+    const char *chain[] = {"CPF:", "RG:", "Nome:", "End:", "Núm:", "Comp.", "Bairro:", "Cidade:", "UF:", "Cep:",
+                           "Fone:"};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        QWidget *b = box(chain[i]);
+        b->setFocus();
+        if (i == 0 || i == 9) // masked boxes: the key goes in with the box complete
+            qobject_cast<widgets::MaskEdit *>(b)->setStoredText(i == 0 ? QStringLiteral("111.222.333-44")
+                                                                       : QStringLiteral("12345-678"));
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box(chain[i + 1]));
+    }
+    // Upper case typed, lower case in the e-mail boxes, UF two letters.
+    QTest::keyClicks(box("UF:"), QStringLiteral("spx"));
+    QCOMPARE(edit("UF:")->text(), QStringLiteral("SP"));
+    QTest::keyClicks(box("Email2:"), QStringLiteral("A@B.COM"));
+    QCOMPARE(edit("Email2:")->text(), QStringLiteral("a@b.com"));
+}
+
+void TestClientes::wholeRoad()
+{
+    // The main window's client button, as a person starting a fresh shop.
+    screen::click(screen::button(frmInicial, QStringLiteral("Cadastrar Clientes")));
+    QVERIFY(frmClientes->isVisible());
+    QTest::keyClicks(box("Nome:"), QStringLiteral("primeiro cliente"));
+    QCOMPARE(save(Answer::Yes).size(), 2);
+    click("Sair");
+    QVERIFY(!frmClientes->isVisible());
+
+    screen::click(screen::button(frmInicial, QStringLiteral("Ordem de Serviço")));
+    QVERIFY(frmOS->isVisible());
+    QTest::keyClick(frmOS, Qt::Key_F6);
+    QVERIFY(frmBuscaCliente->isVisible());
+    QCOMPARE(screen::column(frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes")), 1),
+             QStringList{QStringLiteral("PRIMEIRO CLIENTE")});
+
+    // "Novo(a) Cliente" opens the registry; a client added there is listed at once.
+    QAbstractButton *novo = screen::button(frmBuscaCliente, QStringLiteral("Novo(a) Cliente"));
+    QVERIFY(novo->isEnabled());
+    screen::click(novo);
+    QVERIFY(frmClientes->isVisible());
+    QTest::keyClicks(box("Nome:"), QStringLiteral("segundo"));
+    QCOMPARE(save(Answer::Yes).size(), 2);
+    click("Sair");
+    QCOMPARE(screen::column(frmBuscaCliente->findChild<QTableView *>(QStringLiteral("gridClientes")), 1),
+             (QStringList{QStringLiteral("PRIMEIRO CLIENTE"), QStringLiteral("SEGUNDO")}));
+
+    Dialogs::queueAnswer(Answer::Yes);
+    frmBuscaCliente->gridClientesDblClick();
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Deseja Abrir O.S em Nome de PRIMEIRO CLIENTE"));
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from OS join CLIENTES on CLIENTES.COD = OS.CODCLI where "
+                                      "NOME = 'PRIMEIRO CLIENTE' and ABERTO = 'S'"))
+                 .toInt(),
+             1);
+    QCOMPARE(frmOS->loadedOrderCod(), f->scalar(QStringLiteral("select max(COD) from OS")).toLongLong());
+}
+
+KALVEO_TEST_MAIN(TestClientes)
+#include "test_clientes.moc"
