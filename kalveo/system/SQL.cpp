@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QSqlQuery>
+#include <QStyle>
 
 TfrmSQL *frmSQL = nullptr;
 
@@ -87,8 +88,17 @@ void TfrmSQL::record(const QString &sql)
 void TfrmSQL::run(const QString &sql)
 {
     QSqlQuery q = db::execText(sql);
-    if (q.isSelect())
-        m_result->load(q, sql);
+    if (!q.isSelect())
+        return;
+    m_result->load(q, sql);
+    // No column narrower than its name.
+    QHeaderView *header = m_ui->DBGrid1->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+    for (int c = 0; c < m_result->columnCount(); ++c) {
+        const QString name = m_result->headerData(c, Qt::Horizontal).toString();
+        header->resizeSection(c,
+                              std::max(header->sectionSize(c), header->fontMetrics().horizontalAdvance(name) + margin));
+    }
 }
 
 void TfrmSQL::spdConsultaClick()

@@ -1,12 +1,12 @@
 #include "consolegrid.h"
 
 #include "kalveo/db/fields.h"
+#include "kalveo/widgets/listgrid.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 
 #include <QKeyEvent>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace console {
 
@@ -14,78 +14,54 @@ namespace {
 const QString caption = QStringLiteral("SQL");
 }
 
-ResultModel::ResultModel(QWidget *window) : QAbstractTableModel(window), m_window(window) {}
+ResultModel::ResultModel(QWidget *window)
+    : QIdentityProxyModel(window), m_window(window), m_rows(widgets::RowModel::fromResult(this))
+{
+    setSourceModel(m_rows);
+}
 
 void ResultModel::load(QSqlQuery &query, const QString &sql)
 {
-    beginResetModel();
-    m_fields.clear();
-    m_rows.clear();
-    const QSqlRecord record = query.record();
-    for (int c = 0; c < record.count(); ++c)
-        m_fields << record.fieldName(c);
     // Where the columns come from, while the driver still holds the result.
     m_source = describe(query, sql);
-    while (query.next()) {
-        QList<QVariant> row;
-        row.reserve(record.count());
-        for (int c = 0; c < record.count(); ++c)
-            row << query.value(c);
-        m_rows << row;
-    }
-    endResetModel();
+    m_written.clear();
+    m_rows->load(query);
 }
 
 void ResultModel::clear()
 {
-    beginResetModel();
-    m_fields.clear();
-    m_rows.clear();
+    m_rows->clear();
     m_source = {};
-    endResetModel();
+    m_written.clear();
+}
+
+QString ResultModel::field(int column) const
+{
+    return column >= 0 && column < m_rows->columns().size() ? m_rows->columns()[column].field : QString();
 }
 
 QVariant ResultModel::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
-        return {};
-    return m_rows[row][column];
+    const auto written = m_written.constFind({row, column});
+    return written != m_written.constEnd() ? *written : m_rows->value(row, field(column));
 }
 
 QString ResultModel::refusal(const QModelIndex &index) const
 {
-    return m_source.refusal(index.column(), m_fields.value(index.column()));
-}
-
-int ResultModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int ResultModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_fields.size());
+    return m_source.refusal(index.column(), field(index.column()));
 }
 
 QVariant ResultModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return display(value(index.row(), index.column()));
-}
-
-QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Horizontal)
-        return m_fields.value(section);
-    return {};
+    // What the cell shows is what its editor starts from and what a change is read back by.
+    if (index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return display(value(index.row(), index.column()));
+    return QIdentityProxyModel::data(index, role);
 }
 
 Qt::ItemFlags ResultModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    Qt::ItemFlags f = QIdentityProxyModel::flags(index);
     if (index.isValid() && m_source.editable(index.column()))
         f |= Qt::ItemIsEditable;
     return f;
@@ -104,10 +80,10 @@ bool ResultModel::setData(const QModelIndex &index, const QVariant &value, int r
 
 bool ResultModel::write(const QModelIndex &index, const QString &text)
 {
-    QVariant &cell = m_rows[index.row()][index.column()];
+    const QVariant cell = value(index.row(), index.column());
     if (text == display(cell))
         return true;
-    const QVariant cod = m_rows[index.row()][m_source.keyColumn];
+    const QVariant cod = value(index.row(), m_source.keyColumn);
     CellWrite w;
     try {
         w = writeCell(m_source.table, m_source.columns[index.column()], cod, cell, text);
@@ -115,7 +91,7 @@ bool ResultModel::write(const QModelIndex &index, const QString &text)
         w = {Written::Refused, e.message(), {}};
     }
     if (w.result != Written::Refused && w.stored.isValid()) {
-        cell = w.stored;
+        m_written.insert({index.row(), index.column()}, w.stored);
         emit dataChanged(index, index);
     }
     if (w.result != Written::Done)

@@ -223,7 +223,8 @@ QString Source::refusal(int column, const QString &header) const
     if (column == keyColumn)
         return QStringLiteral("A coluna \"%1\" é a chave que identifica a linha: não pode ser alterada.").arg(header);
     if (!editable(column))
-        return QStringLiteral("A coluna \"%1\" não é uma coluna da tabela %2: não pode ser alterada.")
+        return QStringLiteral("A coluna \"%1\" não mostra uma coluna da tabela %2 (é calculada ou repete o nome de "
+                              "outra): não pode ser alterada.")
             .arg(header, table);
     return {};
 }
@@ -246,6 +247,15 @@ Source describe(const QSqlQuery &query, const QString &sql)
                          .arg(from.database);
         return s;
     }
+    // The grid reads a row's values by field name: of two fields of one name
+    // only the first can be read back, so only the first can be written.
+    const QSqlRecord record = query.record();
+    auto firstOfName = [&](int i) {
+        for (int k = 0; k < i; ++k)
+            if (same(record.fieldName(k), record.fieldName(i)))
+                return false;
+        return true;
+    };
     QString other;
     for (int i = 0; i < count && i < static_cast<int>(mysql_num_fields(res)); ++i) {
         const MYSQL_FIELD *f = mysql_fetch_field_direct(res, static_cast<unsigned int>(i));
@@ -258,6 +268,8 @@ Source describe(const QSqlQuery &query, const QString &sql)
             other = text(f->table, f->table_length);
             continue;
         }
+        if (!firstOfName(i))
+            continue;
         s.columns[i] = text(f->org_name, f->org_name_length);
         if (s.keyColumn < 0 && same(s.columns[i], QStringLiteral("COD")))
             s.keyColumn = i;

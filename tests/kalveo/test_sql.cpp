@@ -9,6 +9,7 @@
 #include "common/dialogs.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -80,7 +81,7 @@ private:
     void run(const QString &sql, const QString &button, const QString &typed = senha);
     // Changes the cell of the grid's `row` under `header` as a person does: F2, the new text, Enter.
     void editCell(int row, const QString &header, const QString &text);
-    int column(const QString &header) { return static_cast<int>(screen::headers(grid()).indexOf(header)); }
+    int column(const QString &header) { return static_cast<int>(screen::headers(grid()).lastIndexOf(header)); }
     void addClient(const QString &nome, double monetario);
 
     std::unique_ptr<KalveoFixture> f;
@@ -235,11 +236,17 @@ void TestSQL::queryShowsRows()
 {
     addClient(QStringLiteral("BIA"), 12.5);
     addClient(QStringLiteral("ANA"), -3);
-    const QString sql = QStringLiteral("select NOME, MONETARIO as SALDO\nfrom CLIENTES\norder by NOME");
+    const QString sql =
+        QStringLiteral("select NOME, MONETARIO as SALDO_ATUAL_DO_CLIENTE_EM_REAIS\nfrom CLIENTES\norder by NOME");
     run(sql, QStringLiteral("Consulta"));
     QCOMPARE(memo()->toPlainText(), sql);
-    QCOMPARE(screen::headers(grid()), (QStringList{QStringLiteral("NOME"), QStringLiteral("SALDO")}));
+    QCOMPARE(screen::headers(grid()),
+             (QStringList{QStringLiteral("NOME"), QStringLiteral("SALDO_ATUAL_DO_CLIENTE_EM_REAIS")}));
     QCOMPARE(rows(grid()), (QStringList{QStringLiteral("ANA|-3"), QStringLiteral("BIA|12,5")}));
+    // No column narrower than its name.
+    for (int c = 0; c < grid()->model()->columnCount(); ++c)
+        QVERIFY(grid()->columnWidth(c) >
+                grid()->horizontalHeader()->fontMetrics().horizontalAdvance(screen::headers(grid())[c]));
     // The whole text is one entry.
     QCOMPARE(history()->toPlainText(), sql);
     QCOMPARE(history()->document()->blockCount(), 3);
@@ -392,7 +399,12 @@ void TestSQL::editRefused_data()
     QTest::newRow("key of another name") << QStringLiteral("select CODCLI as COD, NF from OS") << QStringLiteral("NF")
                                          << QStringLiteral("chave COD");
     QTest::newRow("calculated column") << QStringLiteral("select COD, upper(NOME) as NOME from CLIENTES")
-                                       << QStringLiteral("NOME") << QStringLiteral("não é uma coluna");
+                                       << QStringLiteral("NOME") << QStringLiteral("não mostra uma coluna");
+    QTest::newRow("a calculated key before the key") << QStringLiteral("select 1 as COD, COD, NOME from CLIENTES")
+                                                     << QStringLiteral("NOME") << QStringLiteral("chave COD");
+    QTest::newRow("a calculated column before the column")
+        << QStringLiteral("select COD, 'X' as NOME, NOME from CLIENTES") << QStringLiteral("NOME")
+        << QStringLiteral("não mostra uma coluna");
     QTest::newRow("the key itself") << QStringLiteral("select COD, NOME from CLIENTES") << QStringLiteral("COD")
                                     << QStringLiteral("chave");
     QTest::newRow("derived table") << QStringLiteral("select * from (select COD, NOME from CLIENTES) x")
