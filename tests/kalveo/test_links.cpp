@@ -19,7 +19,6 @@ namespace {
 using Kind = Dialogs::Kind;
 const QString cadastro = QStringLiteral("Cadastro");
 const QString alteracao = QStringLiteral("Alteração de Cadastro");
-
 } // namespace
 
 class TestLinks : public QObject
