@@ -155,7 +155,7 @@ QVariant KalveoFixture::scalar(const QString &sql, const QVariantList &binds)
     return q.next() ? q.value(0) : QVariant();
 }
 
-bool runUntilQuit(const std::function<void()> &action)
+bool runUntilQuit(const std::function<void()> &action, int guardMs)
 {
     bool timedOut = false;
     QTimer::singleShot(0, qApp, action);
@@ -166,7 +166,7 @@ bool runUntilQuit(const std::function<void()> &action)
         timedOut = true;
         QCoreApplication::exit(1);
     });
-    guard.start(20000);
+    guard.start(guardMs);
     const int rc = QCoreApplication::exec();
     return rc == 0 && !timedOut;
 }

@@ -65,7 +65,7 @@ void typeText(QWidget *widget, const QString &text);
 
 // Runs `action` inside the application's event loop; true when the action made
 // the application quit (a guard ends a run that never does).
-bool runUntilQuit(const std::function<void()> &action);
+bool runUntilQuit(const std::function<void()> &action, int guardMs = 20000);
 
 // main() for Kalveo window tests: the real application object, so that errors
 // escaping a handler reach the error window as in the program.

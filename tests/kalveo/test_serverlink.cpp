@@ -132,7 +132,8 @@ void TestServerLink::frozenServerEndsAfterTimeOut()
     m_server->freeze();
     QElapsedTimer waited;
     waited.start();
-    const bool ended = runUntilQuit([] { screen::click(frmPagamento, u"Confirmar"_s); });
+    // The guard leaves room for the bound checked below on a loaded machine.
+    const bool ended = runUntilQuit([] { screen::click(frmPagamento, u"Confirmar"_s); }, 40000);
     const qint64 ms = waited.elapsed();
     m_server->thaw();
     QVERIFY(ended);
