@@ -14,8 +14,10 @@
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
+#include "kalveo/system/SQL.h"
 #include "kalveo/system/atendimentoOnline.h"
 #include "kalveo/system/configuracoes.h"
+#include "kalveo/system/links.h"
 #include "kalveo/system/skin.h"
 #include "kalveo/system/sobre.h"
 #include "kalveo/system/usuarios.h"
@@ -95,7 +97,7 @@ const std::vector<Window> &firstWindows()
         window(frmErros),
         window(frmTotProdConsumido),
         window(frmAtendimentoOnline, &TfrmInicial::atendimentoOnlineRequested),
-        // TfrmLinks: window(frmLinks),
+        window(frmLinks),
         window(frmClientes, &TfrmInicial::clientesRequested),
         window(frmOS, &TfrmInicial::osRequested, showOrderWindow),
         window(frmBuscaCliente),
@@ -105,7 +107,7 @@ const std::vector<Window> &firstWindows()
         window(frmRelCredDeb, &TfrmInicial::relCredDebRequested),
         window(frmEntradaPecas, &TfrmInicial::entradaPecasRequested, showNormal),
         window(frmRelEntradaPecas, &TfrmInicial::relEntradaPecasRequested, showNormal),
-        // TfrmSQL: window(frmSQL, &TfrmInicial::sqlRequested, showNormal),
+        window(frmSQL, &TfrmInicial::sqlRequested, showNormal),
         window(frmSobre, &TfrmInicial::sobreRequested, showNormal),
     };
     return list;

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libgl-dev qt6-translations-l10n qt6-webengine-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good
     fonts-liberation2 fonts-dejavu-core poppler-utils
-    libsodium-dev nettle-dev libzip-dev
+    libsodium-dev nettle-dev libzip-dev libmariadb-dev
     mariadb-server-core mariadb-client
     util-linux
 )

@@ -27,6 +27,7 @@ std::unique_ptr<QSettings> openKalveoSettings()
         {settingkey::supportChatUrl, QStringLiteral("http://www.tavrin.com.br")},
         {settingkey::cepUrl, QStringLiteral("http://cep.republicavirtual.com.br")},
         {settingkey::cepTimeout, 15},
+        {settingkey::consolePassword, QStringLiteral("tulp5827")},
     };
     const QString path = common::inProgramFolder(QStringLiteral("kalveo.conf"));
     const QFileInfo info(path);

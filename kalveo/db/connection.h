@@ -24,6 +24,8 @@ inline constexpr QLatin1StringView supportChatUrl{"support/chat_url"};
 // The postal-code web service ("/web_cep.php?" on it) and the seconds its answer may take.
 inline constexpr QLatin1StringView cepUrl{"cep/url"};
 inline constexpr QLatin1StringView cepTimeout{"cep/timeout"};
+// The SQL console's access password, compared exactly.
+inline constexpr QLatin1StringView consolePassword{"console/password"};
 } // namespace settingkey
 
 // kalveo.conf beside the program, created with its defaults when missing.

@@ -100,6 +100,23 @@ inline QStringList column(const QTableView *grid, int col)
     return out;
 }
 
+// The grid's column headers, in order.
+inline QStringList headers(const QTableView *grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        out << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// A double click on a cell, as a person makes it: the first click chooses it.
+inline void doubleClick(QTableView *grid, const QModelIndex &index)
+{
+    const QPoint at = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
 // The text of `col` in the grid's current row.
 inline QString current(const QTableView *grid, int col)
 {

@@ -21,14 +21,6 @@
 #include <memory>
 
 namespace {
-QStringList headers(const QTableView *grid)
-{
-    QStringList out;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        out << grid->model()->headerData(c, Qt::Horizontal).toString();
-    return out;
-}
-
 // A label shows its whole text at the size it was given.
 bool unclipped(const QLabel *l)
 {
@@ -77,7 +69,7 @@ void TestSmallWindows::searchWindowMadeNeverShown()
     QCOMPARE(pages->count(), 2);
     QCOMPARE(pages->tabText(0), QStringLiteral("Buscar Clientes"));
     QCOMPARE(pages->tabText(1), QStringLiteral("Buscar Mídias Locadas"));
-    QCOMPARE(headers(screen::field<QTableView>(frmBusca, QStringLiteral("Lista de Clientes"))),
+    QCOMPARE(screen::headers(screen::field<QTableView>(frmBusca, QStringLiteral("Lista de Clientes"))),
              (QStringList{QStringLiteral("Cód."), QStringLiteral("Nome"), QStringLiteral("CPF")}));
     QVERIFY(screen::field<QLineEdit>(frmBusca, QStringLiteral("Placa:")));
 }

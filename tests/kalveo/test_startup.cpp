@@ -134,11 +134,7 @@ void TestStartup::creationOrder()
                             QStringLiteral("TfrmUsuarios"),
                             QStringLiteral("TfrmConfig"),
                             QStringLiteral("TfrmSkin")};
-    const QStringList notYet{QStringLiteral("TfrmLinks"), QStringLiteral("TfrmSQL")};
-    QStringList expected = order;
-    for (const QString &n : notYet)
-        expected.removeAll(n);
-    QCOMPARE(classNames(kalveoWindows()), expected);
+    QCOMPARE(classNames(kalveoWindows()), order);
     // Made, not shown.
     for (QWidget *w : kalveoWindows())
         QVERIFY2(!w->isVisible() || w == frmInicial, w->metaObject()->className());
@@ -168,7 +164,7 @@ void TestStartup::itemShowsItsWindow_data()
         {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", true, true},
         {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", true, true},
         {"Sistema > Configurações", "Configurações", true, true},
-        {"Sistema > SQL (Uso TAVRIN)", "SQL", false, true},
+        {"Sistema > SQL (Uso TAVRIN)", "SQL", true, true},
         {"Sistema > Sobre", "Sobre...", true, true},
         {"Ajuda > Atendimento Online (Chat TAVRIN)", "Atendimento Online (Chat)", true, false},
     };
