@@ -61,11 +61,17 @@ TfrmRelEntradaPecas::TfrmRelEntradaPecas(QWidget *parent) : RelPeriodo(parent)
 {
     setObjectName(QStringLiteral("frmRelEntradaPecas"));
     setWindowTitle(QStringLiteral("Relatório de Entrada de Peças"));
-    setColumns(
-        new ReportRows({column("COD_BARRAS", "Cód. Barras", 89), column("PECA", "Nome", 406),
-                        column("QUANTIDADE", "Quant.", 54, centre), column("HORA", "Hora", 40, centre),
-                        column("DATA", "Data", 67, left, RowModel::Format::Date), column("USUARIO", "Usuário", 101)},
-                       this));
+    // Bar codes are EAN-13 as a rule; the time is as the stock entry stored
+    // it, "HH:MM" as a rule.
+    RowModel::Column barras = column("COD_BARRAS", "Cód. Barras", 89);
+    barras.sample = QStringLiteral("0000000000000");
+    RowModel::Column hora = column("HORA", "Hora", 40, centre);
+    hora.sample = QStringLiteral("00:00");
+    setColumns(new ReportRows({barras, column("PECA", "Nome", 406),
+                               column("QUANTIDADE", "Quant.", 54, centre), hora,
+                               column("DATA", "Data", 67, left, RowModel::Format::Date),
+                               column("USUARIO", "Usuário", 101)},
+                              this));
     ui()->frTotais->hide();
     // Resizable; "Imprimir" does nothing.
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
