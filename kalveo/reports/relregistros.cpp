@@ -19,7 +19,12 @@ constexpr Qt::Alignment centre = Qt::AlignCenter;
 RowModel::Column column(const char *field, const char *header, int width, Qt::Alignment align = left,
                         RowModel::Format format = RowModel::Format::Text)
 {
-    return {QString::fromLatin1(field), QString::fromUtf8(header), format, align, width};
+    return {.field = QString::fromLatin1(field),
+            .header = QString::fromUtf8(header),
+            .format = format,
+            .align = align,
+            .width = width,
+            .sample = format == RowModel::Format::Money ? ReportRows::moneySample : QString()};
 }
 } // namespace
 

@@ -239,6 +239,8 @@ void TestRelMovimento::list()
     QCOMPARE(screen::column(grid(), codColumn), cods(expected));
     QTEST(screen::column(grid(), totalColumn), "totals");
     QTEST(sums(), "sums");
+    const QStringList cut = screen::cutColumns(grid());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
 }
 
 // Each showing starts over: today, open orders by entry date, nothing listed;
