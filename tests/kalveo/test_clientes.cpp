@@ -327,11 +327,13 @@ void TestClientes::changedElsewhere()
     open();
     load(QStringLiteral("ANA"));
     screen::retype(box("Cidade:"), QStringLiteral("LINS"));
-    const QString before = f->scalar(QStringLiteral("select concat_ws('|', FONE, OBS, DEL) from CLIENTES where COD = ?"),
-                                     {cod}).toString();
+    const auto stored = [&] {
+        return f->scalar(QStringLiteral("select concat_ws('|', FONE, OBS, DEL) from CLIENTES where COD = ?"), {cod})
+            .toString();
+    };
+    const QString before = stored();
     f->exec(QStringLiteral("update CLIENTES set %1 where COD = ?").arg(elsewhere), {cod});
-    const QString after = f->scalar(QStringLiteral("select concat_ws('|', FONE, OBS, DEL) from CLIENTES where COD = ?"),
-                                    {cod}).toString();
+    const QString after = stored();
     QVERIFY(before != after);
     Dialogs::queueAnswer(Answer::Ok);
     screen::click(deleting ? screen::button(frmClientes, QStringLiteral("Excluir")) : frmClientes->ui()->btCadCli);
@@ -341,9 +343,7 @@ void TestClientes::changedElsewhere()
     QVERIFY2(shown[1].text.contains(warning), qPrintable(shown[1].text));
     // Nothing written over what the other station did.
     QVERIFY(f->scalar(QStringLiteral("select CIDADE from CLIENTES where COD = ?"), {cod}).isNull());
-    QCOMPARE(f->scalar(QStringLiteral("select concat_ws('|', FONE, OBS, DEL) from CLIENTES where COD = ?"), {cod})
-                 .toString(),
-             after);
+    QCOMPARE(stored(), after);
     const bool gone = elsewhere.startsWith(QLatin1String("DEL"));
     QCOMPARE(status(), gone ? QStringLiteral("Clientes Cadastrados: 0") : QStringLiteral("Clientes Cadastrados: 1"));
     if (!gone) {

@@ -173,7 +173,8 @@ void TestClientesFoto::photo()
 void TestClientesFoto::previewStaysOverNewAndLoad()
 {
     const qint64 cod = cliente(*f, QStringLiteral("ANA"));
-    f->exec(QStringLiteral("update CLIENTES set FOTOCLIENTE = ? where COD = ?"), {jpeg(picture(20, 10, Qt::green)), cod});
+    f->exec(QStringLiteral("update CLIENTES set FOTOCLIENTE = ? where COD = ?"),
+            {jpeg(picture(20, 10, Qt::green)), cod});
     open();
     click("WebCam");
     click("Capturar Foto");
