@@ -48,8 +48,7 @@ TfrmConfig::TfrmConfig(QWidget *parent) : widgets::ToolWindow(parent), m_ui(std:
     common::connectGuarded(m_ui->btCadCli, &QPushButton::clicked, this, &TfrmConfig::btCadCliClick);
     common::connectGuarded(m_ui->AdvGlowButton3, &QPushButton::clicked, this, &TfrmConfig::AdvGlowButton3Click);
     // A click or an arrow key that chooses an entry tries it.
-    common::connectGuarded(m_ui->ListBoxSkin, &QListWidget::itemSelectionChanged, this,
-                           &TfrmConfig::ListBoxSkinClick);
+    common::connectGuarded(m_ui->ListBoxSkin, &QListWidget::itemSelectionChanged, this, &TfrmConfig::ListBoxSkinClick);
     widgets::setupToolWindow(this, 759, 266);
 }
 
