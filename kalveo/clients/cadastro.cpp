@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 namespace clients {
 
@@ -11,42 +12,21 @@ namespace {
 const QString listColumns = QStringLiteral(
     "COD, NOME, PESSOA, CPF, RG, CNPJ, IE, `END`, COMPL, NUM, BAIRRO, CEP, CIDADE, UF, FONE, FONE2, EMAIL, EMAIL2");
 
-// Locks the row until the transaction ends; true while it is live.
-bool travarVivo(qint64 cod)
-{
-    return db::scalar(QStringLiteral("SELECT DEL FROM CLIENTES WHERE COD = :COD FOR UPDATE"), {{"COD", cod}})
-               .toString() == QLatin1String("N");
-}
+enum class Trava { Nao, Sim };
 
-Gravacao naLinhaViva(qint64 cod, const std::function<void()> &change)
-{
-    db::Transaction t;
-    if (!travarVivo(cod))
-        return Gravacao::Excluido;
-    change();
-    t.commit();
-    return Gravacao::Feito;
-}
-} // namespace
-
-QSqlQuery listaClientes()
-{
-    return db::exec(QStringLiteral("SELECT ") + listColumns +
-                    QStringLiteral(" FROM CLIENTES WHERE DEL = 'N' ORDER BY NOME, COD"));
-}
-
-Cliente lerCliente(qint64 cod)
+Cliente ler(qint64 cod, Trava trava)
 {
     QSqlQuery q = db::exec(QStringLiteral("SELECT ") + listColumns +
-                               QStringLiteral(", REFERENCIA, OBS, FOTOCLIENTE FROM CLIENTES WHERE COD = :COD"),
+                               QStringLiteral(", DEL, REFERENCIA, OBS, FOTOCLIENTE FROM CLIENTES WHERE COD = :COD") +
+                               (trava == Trava::Sim ? QStringLiteral(" FOR UPDATE") : QString()),
                            {{"COD", cod}});
     Cliente c;
-    if (!q.next())
+    if (!q.next() || q.value(QStringLiteral("DEL")).toString() != QLatin1String("N"))
         return c;
     c.found = true;
     const QSqlRecord r = q.record();
     // The boxes' columns; the long texts and the photo are read apart.
-    for (int i = 0; i < r.count() - 3; ++i)
+    for (int i = 0; i < r.count() - 4; ++i)
         c.texts.insert(r.fieldName(i).toUpper(), q.value(i).toString());
     c.pessoa = c.texts.value(QStringLiteral("PESSOA"));
     c.nome = c.texts.value(QStringLiteral("NOME"));
@@ -56,21 +36,62 @@ Cliente lerCliente(qint64 cod)
     return c;
 }
 
+bool mesmo(const Cliente &a, const Cliente &b)
+{
+    return a.texts == b.texts && a.referencia == b.referencia && a.obs == b.obs && a.foto == b.foto;
+}
+} // namespace
+
+QSqlQuery listaClientes()
+{
+    return db::exec(QStringLiteral("SELECT ") + listColumns +
+                    QStringLiteral(" FROM CLIENTES WHERE DEL = 'N' ORDER BY NOME, COD"));
+}
+
+QStringList camposLista()
+{
+    QStringList fields = listColumns.split(QStringLiteral(", "));
+    for (QString &f : fields)
+        f.remove(QLatin1Char('`'));
+    return fields;
+}
+
+Cliente lerCliente(qint64 cod)
+{
+    return ler(cod, Trava::Nao);
+}
+
 qint64 incluirCliente(const db::Params &columns)
 {
     return db::insert(QStringLiteral("CLIENTES"), columns);
 }
 
-Gravacao alterarCliente(qint64 cod, const db::Params &columns)
+Gravacao alterarCliente(const Cliente &loaded, qint64 cod, const db::Params &columns)
 {
-    return naLinhaViva(cod, [&] { db::updateByCod(QStringLiteral("CLIENTES"), cod, columns); });
+    db::Transaction t;
+    const Cliente now = ler(cod, Trava::Sim);
+    if (!now.found)
+        return Gravacao::Excluido;
+    if (!mesmo(now, loaded))
+        return Gravacao::Alterado;
+    db::updateByCod(QStringLiteral("CLIENTES"), cod, columns);
+    t.commit();
+    return Gravacao::Feito;
 }
 
-Gravacao excluirCliente(qint64 cod)
+Gravacao excluirCliente(qint64 cod, const QStringList &listed)
 {
-    return naLinhaViva(cod, [&] {
-        db::exec(QStringLiteral("UPDATE CLIENTES SET DEL = 'S' WHERE COD = :COD"), {{"COD", cod}});
-    });
+    db::Transaction t;
+    const Cliente now = ler(cod, Trava::Sim);
+    if (!now.found)
+        return Gravacao::Excluido;
+    const QStringList fields = camposLista();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (now.texts.value(fields[i]) != listed.value(i))
+            return Gravacao::Alterado;
+    db::exec(QStringLiteral("UPDATE CLIENTES SET DEL = 'S' WHERE COD = :COD"), {{"COD", cod}});
+    t.commit();
+    return Gravacao::Feito;
 }
 
 } // namespace clients

@@ -2,11 +2,10 @@
 
 #include "kalveo/db/query.h"
 
-#include <functional>
-
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class QSqlQuery;
 
@@ -16,10 +15,12 @@ namespace clients {
 // The list of live clients by name: only what the grid shows, never the
 // photo or the long texts.
 QSqlQuery listaClientes();
+// The fields of that list, in its order.
+QStringList camposLista();
 
 // One client as the editor loads it, long texts and photo included.
 struct Cliente {
-    bool found = false;
+    bool found = false; // live: there and not marked deleted
     QString pessoa;
     QString nome;
     QString referencia, obs; // as read: line ends "\n"
@@ -31,12 +32,15 @@ Cliente lerCliente(qint64 cod);
 enum class Gravacao {
     Feito,
     Excluido, // marked deleted (or gone) at another station meanwhile
+    Alterado, // changed at another station since it was read here
 };
 
 qint64 incluirCliente(const db::Params &columns);
-// Writes `columns` on the client, only while it is live: one transaction
-// under the row's lock.
-Gravacao alterarCliente(qint64 cod, const db::Params &columns);
-Gravacao excluirCliente(qint64 cod);
+// Writes `columns` on the client, only while it is live and still as the
+// editor loaded it: one transaction under the row's lock.
+Gravacao alterarCliente(const Cliente &loaded, qint64 cod, const db::Params &columns);
+// Marks the client deleted, only while it is live and its listed fields
+// still hold what the list showed (`listed`, in the order of camposLista()).
+Gravacao excluirCliente(qint64 cod, const QStringList &listed);
 
 } // namespace clients

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <stdexcept>
 
 TfrmClientes *frmClientes = nullptr;
@@ -92,6 +93,18 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
                                col("EMAIL2", "E-Mail 2", 160)},
                               this);
     widgets::setUpGrid(m_ui->gridClientes, m_clientes, {.indicator = 12, .movableColumns = false});
+    // The columns of a fixed layout show it whole in the grid's font.
+    const std::pair<const char *, const char *> layouts[] = {{"CPF", "000.000.000-00"},
+                                                             {"CNPJ", "00.000.000/0000-00"},
+                                                             {"CEP", "00000-000"},
+                                                             {"FONE", "0000-0000"},
+                                                             {"FONE2", "0000-0000"}};
+    for (const auto &[field, layout] : layouts)
+        for (int i = 0; i < m_clientes->columns().size(); ++i)
+            if (m_clientes->columns()[i].field == QLatin1String(field)) {
+                const int needed = m_ui->gridClientes->fontMetrics().horizontalAdvance(QLatin1String(layout)) + 12;
+                m_ui->gridClientes->setColumnWidth(i, std::max(m_ui->gridClientes->columnWidth(i), needed));
+            }
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("lbTotalClientes"));
     m_ui->StatusBar1->addWidget(m_total, 1);
@@ -174,12 +187,18 @@ void TfrmClientes::FormShow()
     btNovoClick();
 }
 
-void TfrmClientes::btNovoClick()
+void TfrmClientes::lerLista()
 {
     QSqlQuery q = clients::listaClientes();
     m_clientes->load(q);
     if (m_clientes->rowCount() > 0)
         widgets::selectRow(m_ui->gridClientes, 0);
+    TotalClientes();
+    emit clientesChanged();
+}
+
+void TfrmClientes::btNovoClick()
+{
 
     for (QLineEdit *e : {m_ui->edCodigo, m_ui->edBuscaNome, m_ui->edBuscaCpf, m_ui->edBuscaCnpj})
         e->clear();
@@ -197,9 +216,8 @@ void TfrmClientes::btNovoClick()
     m_ui->btCadCli->setText(QStringLiteral("Confirmar Inclusão"));
     m_modo = incluir;
     m_cod = 0;
-    m_nomeGravado.clear();
-    TotalClientes();
-    emit clientesChanged();
+    m_carregado.reset();
+    lerLista();
 }
 
 void TfrmClientes::TotalClientes()
@@ -215,7 +233,8 @@ void TfrmClientes::gridClientesDblClick()
         return;
     }
     const qint64 cod = m_clientes->value(row, QStringLiteral("COD")).toLongLong();
-    const clients::Cliente c = clients::lerCliente(cod);
+    auto loaded = std::make_unique<clients::Cliente>(clients::lerCliente(cod));
+    const clients::Cliente &c = *loaded;
     if (!c.found) {
         Dialogs::warning(this, QStringLiteral("Cadastro"),
                          QStringLiteral("Este cliente foi excluído do banco de dados em outra estação."));
@@ -226,7 +245,7 @@ void TfrmClientes::gridClientesDblClick()
     m_ui->MemoOBSCLI->clear();
     m_modo = alterar;
     m_cod = cod;
-    m_nomeGravado = c.nome;
+    m_carregado = std::move(loaded);
     if (c.pessoa == QLatin1String("FISICA"))
         m_ui->rbFisica->setChecked(true);
     else if (c.pessoa == QLatin1String("JURIDICA"))
@@ -335,11 +354,11 @@ void TfrmClientes::btCadCliClick()
         return;
     }
 
-    if (m_cod == 0) {
+    if (m_cod == 0 || !m_carregado) {
         Dialogs::warning(this, title, QStringLiteral("Nenhum cliente foi carregado para alterar."));
         return;
     }
-    if (m_nomeGravado != nome && db::DadosExistem(table, QStringLiteral("NOME"), nome, m_cod) != 0) {
+    if (m_carregado->nome != nome && db::DadosExistem(table, QStringLiteral("NOME"), nome, m_cod) != 0) {
         Dialogs::warning(this, title, QStringLiteral("NOME existente no banco de dados!"));
         return;
     }
@@ -347,11 +366,20 @@ void TfrmClientes::btCadCliClick()
         return;
     if (m_fotoMudou)
         columns << db::Param("FOTOCLIENTE", m_foto);
-    if (clients::alterarCliente(m_cod, columns) == clients::Gravacao::Excluido) {
+    switch (clients::alterarCliente(*m_carregado, m_cod, columns)) {
+    case clients::Gravacao::Excluido:
         Dialogs::warning(this, title,
                          QStringLiteral("Este cliente foi excluído em outra estação. Nada foi gravado."));
         btNovoClick();
         return;
+    case clients::Gravacao::Alterado:
+        // The editor stays as typed, so that nothing typed is lost.
+        Dialogs::warning(this, title,
+                         QStringLiteral("Este cliente foi alterado em outra estação depois de carregado aqui. "
+                                        "Nada foi gravado: carregue-o novamente e refaça a alteração."));
+        return;
+    case clients::Gravacao::Feito:
+        break;
     }
     Dialogs::plain(this, QStringLiteral("Dados Atualizados com Sucesso"));
     btNovoClick();
@@ -369,11 +397,23 @@ void TfrmClientes::btExcluirClick()
     if (!Dialogs::confirm(this, QStringLiteral("Deseja Realmente Excluir o(a) Cliente ") +
                                     m_clientes->value(row, QStringLiteral("NOME")).toString() + QStringLiteral("?")))
         return;
-    if (clients::excluirCliente(cod) == clients::Gravacao::Excluido) {
+    QStringList listed;
+    for (const QString &field : clients::camposLista())
+        listed << m_clientes->value(row, field).toString();
+    switch (clients::excluirCliente(cod, listed)) {
+    case clients::Gravacao::Excluido:
         Dialogs::warning(this, QStringLiteral("Exclusão de Cliente"),
                          QStringLiteral("Este cliente já foi excluído em outra estação."));
         btNovoClick();
         return;
+    case clients::Gravacao::Alterado:
+        Dialogs::warning(this, QStringLiteral("Exclusão de Cliente"),
+                         QStringLiteral("Este cliente foi alterado em outra estação depois que a lista foi lida. "
+                                        "Nada foi excluído: a lista foi lida novamente; confira e tente outra vez."));
+        lerLista();
+        return;
+    case clients::Gravacao::Feito:
+        break;
     }
     Dialogs::plain(this, QStringLiteral("Deletado com Sucesso"));
     btNovoClick();

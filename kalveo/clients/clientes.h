@@ -18,6 +18,7 @@ class HttpPost;
 }
 namespace clients {
 class Camera;
+struct Cliente;
 }
 class QLabel;
 
@@ -62,6 +63,8 @@ protected:
     void FormShow() override;
 
 private:
+    // The list read again, its count, and the client search told.
+    void lerLista();
     void personType(bool juridica);
     void showPhoto(const QImage &picture, bool placeholder);
     void setNewPhoto(const QImage &picture);
@@ -73,7 +76,8 @@ private:
     QLabel *m_total = nullptr;
     QString m_modo = QStringLiteral("INCLUIR");
     qint64 m_cod = 0;
-    QString m_nomeGravado; // the loaded client's NOME as stored
+    // The loaded client as read: a save writes only while it is still so.
+    std::unique_ptr<clients::Cliente> m_carregado;
     // What a save writes to FOTOCLIENTE; only written when it changed.
     QByteArray m_foto;
     bool m_fotoMudou = false;

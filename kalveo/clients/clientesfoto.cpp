@@ -64,13 +64,11 @@ int chooseDevice(QWidget *parent, const QStringList &devices, int current)
 
 void TfrmClientes::showPhoto(const QImage &picture, bool placeholder)
 {
-    if (placeholder) {
-        m_ui->FotoCliente->setPixmap(m_ui->FotoClienteFixo->pixmap());
-        m_ui->stackFoto->setCurrentWidget(m_ui->pageFotoFixo);
+    m_ui->FotoCliente->setPixmap(placeholder ? m_ui->FotoClienteFixo->pixmap() : QPixmap::fromImage(picture));
+    // A running preview stays in front of the frames until "Tirar Foto".
+    if (m_camera && m_camera->running())
         return;
-    }
-    m_ui->FotoCliente->setPixmap(QPixmap::fromImage(picture));
-    m_ui->stackFoto->setCurrentWidget(m_ui->pageFoto);
+    m_ui->stackFoto->setCurrentWidget(placeholder ? m_ui->pageFotoFixo : m_ui->pageFoto);
 }
 
 void TfrmClientes::setNewPhoto(const QImage &picture)

@@ -2,10 +2,13 @@
 
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
+#include "kalveo/orders/Pagamento.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/startup.h"
+#include "kalveo/widgets/lookupbox.h"
 #include "common/dialogs.h"
+#include "common/reportpreview.h"
 
 #include <QRadioButton>
 
@@ -75,6 +78,8 @@ void TestClientes::newClient_data()
     QTest::addColumn<QString>("stored");
     QTest::newRow("Fisica") << false << QStringLiteral("12345678901") << QStringLiteral("123.456.789-01");
     QTest::newRow("Jurídica") << true << QStringLiteral("12345678000199") << QStringLiteral("12.345.678/0001-99");
+    QTest::newRow("Fisica, CPF untouched") << false << QString() << QStringLiteral("   .   .   -  ");
+    QTest::newRow("Jurídica, CNPJ untouched") << true << QString() << QStringLiteral("  .   .   /    -  ");
 }
 
 void TestClientes::newClient()
@@ -143,6 +148,11 @@ void TestClientes::newClient()
     QCOMPARE(edit("Nome:")->text(), QString());
     QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 2"));
     QCOMPARE(screen::column(grid(), 1), (QStringList{QStringLiteral("MARIA DA SILVA"), QStringLiteral("ZECA")}));
+    // The columns of a fixed layout show it whole.
+    for (const char *header : {"Cpf", "Cnpj", "Cep", "Fone", "Fone 2"}) {
+        const int c = int(screen::headers(grid()).indexOf(QLatin1String(header)));
+        QVERIFY2(grid()->columnWidth(c) >= static_cast<QAbstractItemView *>(grid())->sizeHintForColumn(c), header);
+    }
     QCOMPARE(searchNames(), (QStringList{QStringLiteral("ZECA"), QStringLiteral("MARIA DA SILVA")}));
 
     // Loaded again, the type and its boxes come back.
@@ -296,28 +306,53 @@ void TestClientes::savesLoadedClientWhateverRow()
 void TestClientes::changedElsewhere_data()
 {
     QTest::addColumn<bool>("deleting");
-    QTest::newRow("save") << false;
-    QTest::newRow("delete") << true;
+    QTest::addColumn<QString>("elsewhere"); // what another station does meanwhile
+    QTest::addColumn<QString>("warning");
+    const QString del = QStringLiteral("DEL = 'S'");
+    const QString fone = QStringLiteral("FONE = '5555-1234'");
+    const QString obs = QStringLiteral("OBS = 'nova nota'");
+    QTest::newRow("save, deleted") << false << del << "excluído em outra estação";
+    QTest::newRow("delete, deleted") << true << del << "excluído em outra estação";
+    QTest::newRow("save, phone changed") << false << fone << "alterado em outra estação";
+    QTest::newRow("save, remark changed") << false << obs << "alterado em outra estação";
+    QTest::newRow("delete, phone changed") << true << fone << "alterado em outra estação";
 }
 
 void TestClientes::changedElsewhere()
 {
     QFETCH(bool, deleting);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, warning);
     const qint64 cod = cliente(*f, QStringLiteral("ANA"));
     open();
     load(QStringLiteral("ANA"));
     screen::retype(box("Cidade:"), QStringLiteral("LINS"));
-    // Deleted at another station meanwhile.
-    f->exec(QStringLiteral("update CLIENTES set DEL = 'S' where COD = ?"), {cod});
-    QList<Dialogs::Shown> shown;
+    const auto stored = [&] {
+        return f->scalar(QStringLiteral("select concat_ws('|', FONE, OBS, DEL) from CLIENTES where COD = ?"), {cod})
+            .toString();
+    };
+    const QString before = stored();
+    f->exec(QStringLiteral("update CLIENTES set %1 where COD = ?").arg(elsewhere), {cod});
+    const QString after = stored();
+    QVERIFY(before != after);
     Dialogs::queueAnswer(Answer::Ok);
     screen::click(deleting ? screen::button(frmClientes, QStringLiteral("Excluir")) : frmClientes->ui()->btCadCli);
-    shown = Dialogs::takeShown();
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].kind, Kind::Warning);
-    QVERIFY2(shown[1].text.contains(QStringLiteral("excluído em outra estação")), qPrintable(shown[1].text));
+    QVERIFY2(shown[1].text.contains(warning), qPrintable(shown[1].text));
+    // Nothing written over what the other station did.
     QVERIFY(f->scalar(QStringLiteral("select CIDADE from CLIENTES where COD = ?"), {cod}).isNull());
-    QCOMPARE(status(), QStringLiteral("Clientes Cadastrados: 0"));
+    QCOMPARE(stored(), after);
+    const bool gone = elsewhere.startsWith(QLatin1String("DEL"));
+    QCOMPARE(status(), gone ? QStringLiteral("Clientes Cadastrados: 0") : QStringLiteral("Clientes Cadastrados: 1"));
+    if (!gone) {
+        // What was typed stays in the editor; the list shows the other station's change.
+        QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("ALTERAR"));
+        QCOMPARE(edit("Cidade:")->text(), QStringLiteral("LINS"));
+        if (deleting)
+            QCOMPARE(screen::column(grid(), 14), QStringList{QStringLiteral("5555-1234")});
+    }
 }
 
 void TestClientes::emptyListRefused()
@@ -432,6 +467,11 @@ void TestClientes::keys()
         QTest::keyClick(b, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), box(chain[i + 1]));
     }
+    // Tab leaves a memo instead of going into it.
+    box("Refer.:")->setFocus();
+    QTest::keyClick(box("Refer.:"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box("OBS:"));
+    QCOMPARE(qobject_cast<QPlainTextEdit *>(box("Refer.:"))->toPlainText(), QString());
     // Upper case typed, lower case in the e-mail boxes, UF two letters.
     QTest::keyClicks(box("UF:"), QStringLiteral("spx"));
     QCOMPARE(edit("UF:")->text(), QStringLiteral("SP"));
@@ -476,7 +516,47 @@ void TestClientes::wholeRoad()
                                       "NOME = 'PRIMEIRO CLIENTE' and ABERTO = 'S'"))
                  .toInt(),
              1);
-    QCOMPARE(frmOS->loadedOrderCod(), f->scalar(QStringLiteral("select max(COD) from OS")).toLongLong());
+    const qint64 os = f->scalar(QStringLiteral("select max(COD) from OS")).toLongLong();
+    QCOMPARE(frmOS->loadedOrderCod(), os);
+
+    // A new shop has no products, brands, models, warranties or resellers:
+    // each one is registered from its box with F2.
+    const struct {
+        const char *box, *name, *typed;
+    } entries[] = {{"cbProdutos", "edProduto", "televisor"},
+                   {"cbMarcas", "edMarca", "semp"},
+                   {"cbModelos", "edModelo", "tl-32"},
+                   {"cbGarantia", "edGarantias", "90 dias"},
+                   {"cbRevendedores", "edRevendedor", "loja centro"}};
+    for (const auto &e : entries) {
+        QTest::keyClick(frmOS->findChild<widgets::LookupBox *>(QLatin1String(e.box)), Qt::Key_F2);
+        auto *name = frmOS->findChild<QLineEdit *>(QLatin1String(e.name));
+        QTest::keyClicks(name, QLatin1String(e.typed));
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    Dialogs::queueAnswer(Answer::Yes);
+    QTest::keyClick(frmOS, Qt::Key_F11);
+    QCOMPARE(Dialogs::takeShown().size(), 2);
+    QVERIFY(f->scalar(QStringLiteral("select CODPROD from OS where COD = ?"), {os}).toLongLong() > 0);
+
+    // Printed with F10, then loaded again and closed with F4 and the payment window.
+    QTest::keyClick(frmOS, Qt::Key_F10);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    const QList<report::Document> printed = report::takeShown();
+    QCOMPARE(printed.size(), 1);
+    QCOMPARE(printed[0].pages.at(0).find(QStringLiteral("pplblCliente"))->text, QStringLiteral("PRIMEIRO CLIENTE"));
+    QCOMPARE(printed[0].pages.at(0).find(QStringLiteral("pplblProduto"))->text, QStringLiteral("TELEVISOR"));
+    QTest::keyClick(frmOS, Qt::Key_F7);
+    QCOMPARE(frmOS->loadedOrderCod(), os);
+    QTest::keyClick(frmOS, Qt::Key_F4);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QVERIFY(frmPagamento->isVisible());
+    screen::click(frmPagamento, QStringLiteral("Confirmar"));
+    const auto closed = Dialogs::takeShown();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed[0].text, QStringLiteral("Ordem de Serviço Finalizada com Sucesso!"));
+    QCOMPARE(f->scalar(QStringLiteral("select ABERTO from OS where COD = ?"), {os}).toString(), QStringLiteral("N"));
 }
 
 KALVEO_TEST_MAIN(TestClientes)

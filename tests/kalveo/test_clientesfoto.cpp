@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void photo_data();
     void photo();
+    void previewStaysOverNewAndLoad();
     void neitherSourceDoesNothing();
     void corruptStoredPhoto();
     void noCamera_data();
@@ -167,6 +168,28 @@ void TestClientesFoto::photo()
     QCOMPARE(f->scalar(QStringLiteral("select FOTOCLIENTE from CLIENTES where NOME = 'BETO'")).toByteArray(),
              TfrmClientes::placeholderJpeg());
     QCOMPARE(QImage::fromData(TfrmClientes::placeholderJpeg(), "JPG").size(), QSize(128, 128));
+}
+
+void TestClientesFoto::previewStaysOverNewAndLoad()
+{
+    const qint64 cod = cliente(*f, QStringLiteral("ANA"));
+    f->exec(QStringLiteral("update CLIENTES set FOTOCLIENTE = ? where COD = ?"),
+            {jpeg(picture(20, 10, Qt::green)), cod});
+    open();
+    click("WebCam");
+    click("Capturar Foto");
+    // The preview keeps running, in front, until the photo is taken.
+    const auto previewInFront = [] {
+        return frmClientes->ui()->stackFoto->currentWidget() == frmClientes->ui()->VideoCap &&
+               frmClientes->ui()->btCaptura->text() == QStringLiteral("Tirar Foto");
+    };
+    click("Novo");
+    QVERIFY(previewInFront());
+    load(QStringLiteral("ANA"));
+    QVERIFY(previewInFront());
+    click("Tirar Foto");
+    QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFoto);
+    QCOMPARE(frmClientes->ui()->FotoCliente->pixmap().size(), QSize(64, 48));
 }
 
 void TestClientesFoto::neitherSourceDoesNothing()
