@@ -47,7 +47,8 @@ TfrmConfig::TfrmConfig(QWidget *parent) : widgets::ToolWindow(parent), m_ui(std:
     common::connectGuarded(m_ui->btCapturar, &QPushButton::clicked, this, &TfrmConfig::btCapturarClick);
     common::connectGuarded(m_ui->btCadCli, &QPushButton::clicked, this, &TfrmConfig::btCadCliClick);
     common::connectGuarded(m_ui->AdvGlowButton3, &QPushButton::clicked, this, &TfrmConfig::AdvGlowButton3Click);
-    common::connectGuarded(m_ui->ListBoxSkin, &QListWidget::itemClicked, this, &TfrmConfig::ListBoxSkinClick);
+    // A click or an arrow key that chooses an entry tries it.
+    common::connectGuarded(m_ui->ListBoxSkin, &QListWidget::itemSelectionChanged, this, &TfrmConfig::ListBoxSkinClick);
     widgets::setupToolWindow(this, 759, 266);
 }
 
@@ -154,8 +155,9 @@ void TfrmConfig::saveSkin()
 
 void TfrmConfig::ListBoxSkinClick()
 {
-    if (const QListWidgetItem *item = m_ui->ListBoxSkin->currentItem())
-        emit skinTried(common::programFolder() + QStringLiteral("/Skin/") + item->text());
+    const QList<QListWidgetItem *> chosen = m_ui->ListBoxSkin->selectedItems();
+    if (!chosen.isEmpty())
+        emit skinTried(common::programFolder() + QStringLiteral("/Skin/") + chosen.first()->text());
 }
 
 void TfrmConfig::AdvGlowButton3Click()

@@ -290,7 +290,7 @@ void TestConfig::skinTriedSavedAndLoadedAtNextStart()
 {
     const QDir shipped(qEnvironmentVariable("KALVEO_SKIN_DIR"));
     QDir(f->programFolder()).mkdir(u"Skin"_s);
-    for (const char *name : {"mxskin12.skn", "mxskin9.skn"})
+    for (const char *name : {"mxskin12.skn", "mxskin13.skn", "mxskin9.skn"})
         QVERIFY(QFile::copy(shipped.filePath(QString::fromLatin1(name)),
                             f->programFolder() + u"/Skin/"_s + QString::fromLatin1(name)));
     open();
@@ -327,6 +327,13 @@ void TestConfig::skinTriedSavedAndLoadedAtNextStart()
              (QStringList{u"confirm|Deseja Salvar o Skin escolhido?"_s, u"plain|Skin Alterado com Sucesso"_s}));
     QCOMPARE(f->scalar(u"select SKIN from CONFIG"_s).toString(), u"mxskin12.skn"_s);
     QCOMPARE(frmInicial->windowTitle(), titlePrefix + u"OFICINA VELHA"_s);
+
+    // The arrow keys try the entry they move to, as a click does.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentItem()->text(), u"mxskin13.skn"_s);
+    QVERIFY(qApp->styleSheet().contains(u"mxskin13.skn"_s));
+    QTest::keyClick(list, Qt::Key_Up);
+    QVERIFY(qApp->styleSheet().contains(u"mxskin12.skn"_s));
 
     // Tried, not saved: it stays until the program ends.
     clickEntry(u"mxskin9.skn"_s);

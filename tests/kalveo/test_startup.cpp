@@ -112,7 +112,7 @@ void TestStartup::cleanup()
 void TestStartup::creationOrder()
 {
     QVERIFY(f->startAndLogin());
-    // The full order; the windows still to come are left out until they exist.
+    // Every window, in the start-up order.
     const QStringList order{QStringLiteral("TfrmSplash"),
                             QStringLiteral("TfrmInicial"),
                             QStringLiteral("TfrmBusca"),
@@ -144,48 +144,40 @@ void TestStartup::itemShowsItsWindow_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("normal");
     const struct {
         const char *path;
         const char *caption;
-        bool exists;
         bool normal;
     } rows[] = {
-        {"Cadastro > Clientes", "Cadastro Clientes", true, false},
-        {"Cadastrar Clientes", "Cadastro Clientes", true, false},
-        {"Ordem de Serviço", "Abertura / Fechamento / Localização de O.S", true, false},
-        {"Estoque > Entrada de Peças", "Entrada de Peças", true, true},
-        {"Financeiro > Créditos / Débitos", "Créditos / Débitos", true, false},
-        {"Créditos e Débitos", "Créditos / Débitos", true, false},
-        {"Relátorio de Créditos e Débitos", "Relatório de Créditos e Débitos", true, false},
-        {"Relátorios > Movimentos", "Realatório de Movimentação", true, false},
-        {"Relátorio Movimento", "Realatório de Movimentação", true, false},
-        {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", true, true},
-        {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", true, true},
-        {"Sistema > Configurações", "Configurações", true, true},
-        {"Sistema > SQL (Uso TAVRIN)", "SQL", true, true},
-        {"Sistema > Sobre", "Sobre...", true, true},
-        {"Ajuda > Atendimento Online (Chat TAVRIN)", "Atendimento Online (Chat)", true, false},
+        {"Cadastro > Clientes", "Cadastro Clientes", false},
+        {"Cadastrar Clientes", "Cadastro Clientes", false},
+        {"Ordem de Serviço", "Abertura / Fechamento / Localização de O.S", false},
+        {"Estoque > Entrada de Peças", "Entrada de Peças", true},
+        {"Financeiro > Créditos / Débitos", "Créditos / Débitos", false},
+        {"Créditos e Débitos", "Créditos / Débitos", false},
+        {"Relátorio de Créditos e Débitos", "Relatório de Créditos e Débitos", false},
+        {"Relátorios > Movimentos", "Realatório de Movimentação", false},
+        {"Relátorio Movimento", "Realatório de Movimentação", false},
+        {"Relátorios > Entrada de Peças", "Relatório de Entrada de Peças", true},
+        {"Sistema > Usuários e Adminstradores > Cadastro", "Cadastro de Usuários do Sistema", true},
+        {"Sistema > Configurações", "Configurações", true},
+        {"Sistema > SQL (Uso TAVRIN)", "SQL", true},
+        {"Sistema > Sobre", "Sobre...", true},
+        {"Ajuda > Atendimento Online (Chat TAVRIN)", "Atendimento Online (Chat)", false},
     };
     for (const auto &r : rows)
-        QTest::newRow(r.path) << QString::fromUtf8(r.path) << QString::fromUtf8(r.caption) << r.exists << r.normal;
+        QTest::newRow(r.path) << QString::fromUtf8(r.path) << QString::fromUtf8(r.caption) << r.normal;
 }
 
 void TestStartup::itemShowsItsWindow()
 {
     QFETCH(QString, path);
     QFETCH(QString, caption);
-    QFETCH(bool, exists);
     QFETCH(bool, normal);
     QVERIFY(f->startAndLogin());
     QObject *o = item(path);
     QWidget *w = windowTitled(caption);
-    if (!exists) {
-        QVERIFY2(!w, "the window exists: mark its row");
-        QVERIFY(!enabled(o));
-        return;
-    }
     QVERIFY(w);
     QVERIFY(enabled(o));
     if (normal) {

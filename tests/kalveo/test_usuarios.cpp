@@ -243,28 +243,36 @@ void TestUsuarios::change_data()
     QTest::addColumn<QString>("nova");
     QTest::addColumn<QString>("atual");
     QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("selectedAtConfirm"); // empty: the user of Editar
     const QString confirm = box("confirm", "", "Deseja Confirmar a Alteração?");
     const QString done = box("plain", "", "Dados Alterados com Sucesso");
     const QString invalid = box("plain", "", "Senha Atual Inválida!");
-    QTest::newRow("right current password")
-        << u"JOSE"_s << u"JOSE SILVA"_s << u"JSILVA"_s << u"nova"_s << u"velha"_s << QStringList{confirm, done};
+    QTest::newRow("right current password") << u"JOSE"_s << u"JOSE SILVA"_s << u"JSILVA"_s << u"nova"_s << u"velha"_s
+                                            << QStringList{confirm, done} << QString();
     QTest::newRow("only the password") << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u"NOVA"_s << u"VELHA"_s
-                                       << QStringList{confirm, done};
+                                       << QStringList{confirm, done} << QString();
     QTest::newRow("wrong current password")
-        << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u"NOVA"_s << u"OUTRA"_s << QStringList{invalid};
-    QTest::newRow("plain-text password of an older release")
-        << u"ANTIGO"_s << u"ANTIGO"_s << u"ANTIGO"_s << u"NOVA"_s << u"PLANA"_s << QStringList{confirm, done};
+        << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u"NOVA"_s << u"OUTRA"_s << QStringList{invalid} << QString();
+    QTest::newRow("plain-text password of an older release") << u"ANTIGO"_s << u"ANTIGO"_s << u"ANTIGO"_s << u"NOVA"_s
+                                                             << u"PLANA"_s << QStringList{confirm, done} << QString();
     QTest::newRow("name of another user")
         << u"JOSE"_s << u"ADMINISTRADOR"_s << u"JOSE"_s << u"NOVA"_s << u"VELHA"_s
-        << QStringList{box("warning", "Alteração de Cadastro", "NOME existente no banco de dados!")};
+        << QStringList{box("warning", "Alteração de Cadastro", "NOME existente no banco de dados!")} << QString();
     QTest::newRow("login of a deleted user")
         << u"JOSE"_s << u"JOSE"_s << u"PEDRO"_s << u"NOVA"_s << u"VELHA"_s
-        << QStringList{box("warning", "Alteração de Cadastro", "LOGIN existente no banco de dados!")};
+        << QStringList{box("warning", "Alteração de Cadastro", "LOGIN existente no banco de dados!")} << QString();
     QTest::newRow("11-character login") << u"JOSE"_s << u"JOSE"_s << u"JOSESILVA12"_s << u"NOVA"_s << u"VELHA"_s
                                         << QStringList{box("warning", "Alteração de Cadastro",
-                                                           "O LOGIN pode ter no máximo 10 caracteres!")};
+                                                           "O LOGIN pode ter no máximo 10 caracteres!")}
+                                        << QString();
     QTest::newRow("no new password") << u"JOSE"_s << u"JOSE"_s << u"JOSE"_s << u""_s << u"VELHA"_s
-                                     << QStringList{box("plain", "", "Preencha Todos os Campos!")};
+                                     << QStringList{box("plain", "", "Preencha Todos os Campos!")} << QString();
+    // The row selected at Confirmar is the one tested and changed, with the boxes' texts.
+    QTest::newRow("another row selected before Confirmar") << u"JOSE"_s << u"JOSE SILVA"_s << u"JSILVA"_s << u"NOVA"_s
+                                                           << u"PLANA"_s << QStringList{confirm, done} << u"ANTIGO"_s;
+    QTest::newRow("another row selected, the first one's current password")
+        << u"JOSE"_s << u"JOSE SILVA"_s << u"JSILVA"_s << u"NOVA"_s << u"VELHA"_s << QStringList{invalid}
+        << u"ANTIGO"_s;
 }
 
 void TestUsuarios::change()
@@ -275,8 +283,10 @@ void TestUsuarios::change()
     QFETCH(QString, nova);
     QFETCH(QString, atual);
     QFETCH(QStringList, shown);
+    QFETCH(QString, selectedAtConfirm);
+    const QString target = selectedAtConfirm.isEmpty() ? user : selectedAtConfirm;
     open();
-    const qint64 cod = f->scalar(QStringLiteral("select COD from SENHAS where LOGIN = ?"), {user}).toLongLong();
+    const qint64 cod = f->scalar(QStringLiteral("select COD from SENHAS where LOGIN = ?"), {target}).toLongLong();
     const QString before = f->scalar(QStringLiteral("select SENHA from SENHAS where COD = ?"), {cod}).toString();
     selectUser(user);
     screen::click(frmUsuarios, QStringLiteral("Editar"));
@@ -284,6 +294,8 @@ void TestUsuarios::change()
     screen::retype(edit(QStringLiteral("Login:")), login);
     typeText(edit(QStringLiteral("Nova Senha:")), nova);
     typeText(edit(QStringLiteral("Senha Atual:")), atual);
+    if (!selectedAtConfirm.isEmpty())
+        selectUser(selectedAtConfirm);
     const bool asks = shown.first().startsWith(QLatin1String("confirm"));
     if (asks)
         Dialogs::queueAnswer(Answer::Ok);
@@ -295,7 +307,7 @@ void TestUsuarios::change()
     q.addBindValue(cod);
     QVERIFY(q.exec() && q.next());
     if (!asks) {
-        QCOMPARE(q.value(0).toString(), user);
+        QCOMPARE(q.value(0).toString(), target);
         QCOMPARE(q.value(2).toString(), before);
         QVERIFY(screen::button(frmUsuarios, QStringLiteral("Confirmar Alteração")));
         return;
