@@ -82,29 +82,27 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
     m_ui->edIe->setAccessibleName(QStringLiteral("IE:"));
     m_ui->btConsultaCep->setAccessibleName(QStringLiteral("Consultar CEP"));
 
-    m_clientes = new RowModel({{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text,
-                                Qt::AlignRight | Qt::AlignVCenter, 45},
-                               col("NOME", "Nome", 220), col("PESSOA", "Pessoa", 70), col("CPF", "Cpf", 100),
-                               col("RG", "Rg", 90), col("CNPJ", "Cnpj", 120), col("IE", "IE", 90),
-                               col("END", "Endereço", 180), col("COMPL", "Complemento", 100),
-                               col("NUM", "Número", 60), col("BAIRRO", "Bairro", 120), col("CEP", "Cep", 70),
-                               col("CIDADE", "Cidade", 120), col("UF", "UF", 30), col("FONE", "Fone", 70),
-                               col("FONE2", "Fone 2", 70), col("EMAIL", "E-Mail", 160),
-                               col("EMAIL2", "E-Mail 2", 160)},
-                              this);
-    widgets::setUpGrid(m_ui->gridClientes, m_clientes, {.indicator = 12, .movableColumns = false});
+    QList<RowModel::Column> columns{{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text,
+                                     Qt::AlignRight | Qt::AlignVCenter, 45},
+                                    col("NOME", "Nome", 220), col("PESSOA", "Pessoa", 70), col("CPF", "Cpf", 100),
+                                    col("RG", "Rg", 90), col("CNPJ", "Cnpj", 120), col("IE", "IE", 90),
+                                    col("END", "Endereço", 180), col("COMPL", "Complemento", 100),
+                                    col("NUM", "Número", 60), col("BAIRRO", "Bairro", 120), col("CEP", "Cep", 70),
+                                    col("CIDADE", "Cidade", 120), col("UF", "UF", 30), col("FONE", "Fone", 70),
+                                    col("FONE2", "Fone 2", 70), col("EMAIL", "E-Mail", 160),
+                                    col("EMAIL2", "E-Mail 2", 160)};
     // The columns of a fixed layout show it whole in the grid's font.
     const std::pair<const char *, const char *> layouts[] = {{"CPF", "000.000.000-00"},
                                                              {"CNPJ", "00.000.000/0000-00"},
                                                              {"CEP", "00000-000"},
                                                              {"FONE", "0000-0000"},
                                                              {"FONE2", "0000-0000"}};
-    for (const auto &[field, layout] : layouts)
-        for (int i = 0; i < m_clientes->columns().size(); ++i)
-            if (m_clientes->columns()[i].field == QLatin1String(field)) {
-                const int needed = m_ui->gridClientes->fontMetrics().horizontalAdvance(QLatin1String(layout)) + 12;
-                m_ui->gridClientes->setColumnWidth(i, std::max(m_ui->gridClientes->columnWidth(i), needed));
-            }
+    for (RowModel::Column &c : columns)
+        for (const auto &[field, layout] : layouts)
+            if (c.field == QLatin1String(field))
+                c.sample = QLatin1String(layout);
+    m_clientes = new RowModel(columns, this);
+    widgets::setUpGrid(m_ui->gridClientes, m_clientes, {.indicator = 12, .movableColumns = false});
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("lbTotalClientes"));
     m_ui->StatusBar1->addWidget(m_total, 1);

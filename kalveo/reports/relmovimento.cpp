@@ -36,7 +36,12 @@ QList<RowModel::Column> columns()
                                 Qt::AlignLeft | Qt::AlignVCenter, width};
     };
     const auto money = [](const char *field, const char *header, int width) {
-        return RowModel::Column{QString::fromLatin1(field), QString::fromUtf8(header), F::Money, right, width};
+        return RowModel::Column{.field = QString::fromLatin1(field),
+                                .header = QString::fromUtf8(header),
+                                .format = F::Money,
+                                .align = right,
+                                .width = width,
+                                .sample = ReportRows::moneySample};
     };
     return {{QStringLiteral("COD"), QStringLiteral("Nº O.S"), F::OrderNumber, right, 59},
             text("NOME", "Nome", 190),

@@ -19,7 +19,12 @@ constexpr Qt::Alignment centre = Qt::AlignCenter;
 RowModel::Column column(const char *field, const char *header, int width, Qt::Alignment align = left,
                         RowModel::Format format = RowModel::Format::Text)
 {
-    return {QString::fromLatin1(field), QString::fromUtf8(header), format, align, width};
+    return {.field = QString::fromLatin1(field),
+            .header = QString::fromUtf8(header),
+            .format = format,
+            .align = align,
+            .width = width,
+            .sample = format == RowModel::Format::Money ? ReportRows::moneySample : QString()};
 }
 } // namespace
 
@@ -61,11 +66,17 @@ TfrmRelEntradaPecas::TfrmRelEntradaPecas(QWidget *parent) : RelPeriodo(parent)
 {
     setObjectName(QStringLiteral("frmRelEntradaPecas"));
     setWindowTitle(QStringLiteral("Relatório de Entrada de Peças"));
-    setColumns(
-        new ReportRows({column("COD_BARRAS", "Cód. Barras", 89), column("PECA", "Nome", 406),
-                        column("QUANTIDADE", "Quant.", 54, centre), column("HORA", "Hora", 40, centre),
-                        column("DATA", "Data", 67, left, RowModel::Format::Date), column("USUARIO", "Usuário", 101)},
-                       this));
+    // Bar codes are EAN-13 as a rule; the time is as the stock entry stored
+    // it, "HH:MM" as a rule.
+    RowModel::Column barras = column("COD_BARRAS", "Cód. Barras", 89);
+    barras.sample = QStringLiteral("0000000000000");
+    RowModel::Column hora = column("HORA", "Hora", 40, centre);
+    hora.sample = QStringLiteral("00:00");
+    setColumns(new ReportRows({barras, column("PECA", "Nome", 406),
+                               column("QUANTIDADE", "Quant.", 54, centre), hora,
+                               column("DATA", "Data", 67, left, RowModel::Format::Date),
+                               column("USUARIO", "Usuário", 101)},
+                              this));
     ui()->frTotais->hide();
     // Resizable; "Imprimir" does nothing.
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);

@@ -9,5 +9,8 @@ class ReportRows : public widgets::RowModel
 {
 public:
     using RowModel::RowModel;
+    // What an amount column shows whole: thousands, as the lists' widths were
+    // given for, and negative (debits are logged so).
+    static inline const QString moneySample = QStringLiteral("R$ -0.000,00");
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

@@ -7,13 +7,18 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace widgets {
 
@@ -263,14 +268,45 @@ QVariant RowModel::headerData(int section, Qt::Orientation orientation, int role
 
 namespace {
 
-// No shown column narrower than its header's text; wider ones stay.
+// What a column of `format` shows when all its values are as wide, as a
+// sample; empty when they vary.
+QString fixedWidthSample(RowModel::Format format)
+{
+    switch (format) {
+    case RowModel::Format::OrderNumber:
+        return QStringLiteral("00000000");
+    case RowModel::Format::Date:
+        return QStringLiteral("00/00/0000");
+    case RowModel::Format::Time:
+        return QStringLiteral("00:00:00");
+    case RowModel::Format::DateTime:
+        return QStringLiteral("00/00/0000 00:00:00");
+    default:
+        return {};
+    }
+}
+
+// No shown column narrower than its header's text, nor than its values where
+// all are as wide (order numbers, dates, times), which the widths given for
+// narrower fonts would cut; wider ones stay.
 void fitHeaders(QTableView *view)
 {
     QHeaderView *header = view->horizontalHeader();
+    const auto *model = dynamic_cast<const RowModel *>(view->model());
+    // The cell's text margins and the grid's line, as the view draws them.
+    const int textMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+                           (view->showGrid() ? 1 : 0);
     for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i))
             continue;
-        const int needed = header->sectionSizeHint(i);
+        int needed = header->sectionSizeHint(i);
+        QString sample;
+        if (model && i < model->columns().size()) {
+            const RowModel::Column &c = model->columns()[i];
+            sample = c.sample.isEmpty() ? fixedWidthSample(c.format) : c.sample;
+        }
+        if (!sample.isEmpty())
+            needed = std::max(needed, int(std::ceil(QFontMetricsF(view->font()).horizontalAdvance(sample))) + textMargin);
         if (header->sectionSize(i) < needed)
             header->resizeSection(i, needed);
     }
@@ -288,8 +324,8 @@ void applyColumns(QTableView *view, const RowModel *model)
     fitHeaders(view);
 }
 
-// Fits the columns again when the header's font changes (a skin, the
-// style's polish).
+// Fits the columns again when the header's or the cells' font changes (a
+// skin, the style's polish).
 class HeaderFit : public QObject
 {
 public:
@@ -297,6 +333,7 @@ public:
     {
         setObjectName(QStringLiteral("listgridHeaderFit"));
         view->horizontalHeader()->installEventFilter(this);
+        view->installEventFilter(this);
     }
 
 protected:

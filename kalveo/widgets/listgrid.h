@@ -48,6 +48,10 @@ public:
         bool hidden = false;
         // A calculated column: `field` names it for value() and locate().
         Calculation calculate = {};
+        // A value as wide as the widest the column must show whole ("00:00"
+        // for a stored time), which the column is never narrower than; the
+        // formats of order numbers, dates and times have theirs.
+        QString sample = {};
     };
 
     RowModel(QList<Column> columns, QObject *parent = nullptr);

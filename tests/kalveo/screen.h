@@ -100,6 +100,21 @@ inline QStringList column(const QTableView *grid, int col)
     return out;
 }
 
+// The shown columns whose rows on screen need more room than the column has
+// (their texts cut), as "header: needed > width".
+inline QStringList cutColumns(const QTableView *grid)
+{
+    QStringList out;
+    const QAbstractItemView *view = grid; // the measure of the values
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && view->sizeHintForColumn(c) > grid->columnWidth(c))
+            out << QStringLiteral("%1: %2 > %3")
+                       .arg(grid->model()->headerData(c, Qt::Horizontal).toString())
+                       .arg(view->sizeHintForColumn(c))
+                       .arg(grid->columnWidth(c));
+    return out;
+}
+
 // The grid's column headers, in order.
 inline QStringList headers(const QTableView *grid)
 {

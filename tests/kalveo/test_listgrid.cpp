@@ -71,6 +71,8 @@ private slots:
     void headersFitTheirText_data();
     void headersFitTheirText();
     void windowsHeadersFit();
+    void wholeValuesFit_data();
+    void wholeValuesFit();
     void locateBothEnds_data();
     void locateBothEnds();
 
@@ -253,6 +255,42 @@ void TestListGrid::headersFitTheirText()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(clippedHeaders(view).isEmpty(), qPrintable(clippedHeaders(view).join(u"; "_s)));
+}
+
+void TestListGrid::wholeValuesFit_data()
+{
+    headersFitTheirText_data();
+}
+
+// Order numbers, dates and times, and a text column's values as wide as its
+// sample, are shown whole in columns given narrower, whatever the grid's font.
+void TestListGrid::wholeValuesFit()
+{
+    QFETCH(QString, font);
+    addMovements();
+    QWidget window;
+    auto *view = new QTableView(&window);
+    auto *model = new RowModel({{u"COD"_s, u"Nº"_s, RowModel::Format::OrderNumber, Qt::AlignRight, 5},
+                                {.field = u"NOME"_s, .header = u"N"_s, .width = 5, .sample = u"BRUNO"_s},
+                                {u"DATAPAG"_s, u"D"_s, RowModel::Format::Date, Qt::AlignLeft, 5},
+                                {u"HORAPAG"_s, u"H"_s, RowModel::Format::Time, Qt::AlignCenter, 5}},
+                               view);
+    widgets::setUpGrid(view, model);
+    QSqlQuery q = db::exec(movementSql);
+    model->load(q);
+    if (!font.isEmpty())
+        window.setStyleSheet(u"QTableView { font: %1; }"_s.arg(font));
+    window.resize(800, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(model->index(0, 2).data().toString(), u"05/03/2024"_s);
+    // The width the values need, as the view measures them.
+    const QAbstractItemView *values = view;
+    for (int c = 0; c < model->columnCount(); ++c)
+        QVERIFY2(values->sizeHintForColumn(c) <= view->columnWidth(c),
+                 qPrintable(u"%1: %2 > %3"_s.arg(model->headerData(c, Qt::Horizontal).toString())
+                                .arg(values->sizeHintForColumn(c))
+                                .arg(view->columnWidth(c))));
 }
 
 // Every list grid of the program, as set up when the program starts.

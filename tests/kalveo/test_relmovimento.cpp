@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -238,16 +239,34 @@ void TestRelMovimento::list()
     QCOMPARE(screen::column(grid(), codColumn), cods(expected));
     QTEST(screen::column(grid(), totalColumn), "totals");
     QTEST(sums(), "sums");
+    const QStringList cut = screen::cutColumns(grid());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
 }
 
-// Each showing starts over: today, open orders by entry date, nothing listed.
+// Each showing starts over: today, open orders by entry date, nothing listed;
+// the client box reads the live clients again by name, the chosen one staying.
 void TestRelMovimento::resetOnShow()
 {
     order({"ANA", qPrintable(QDate::currentDate().toString(Qt::ISODate)), false, 5, 0, 0, 0});
+    cliente(u"CARLA"_s);
+    f->exec(u"insert into CLIENTES (NOME, DEL) values ('ALDO', 'S')"_s);
     open();
+    auto *clientes = screen::field<QComboBox>(frmRelMovimento, u"Nome do Cliente:"_s);
+    const auto names = [clientes] {
+        QStringList out;
+        for (int i = 0; i < clientes->count(); ++i)
+            out << clientes->itemText(i);
+        return out;
+    };
+    QCOMPARE(names(), (QStringList{u"ANA"_s, u"CARLA"_s}));
+    choose(u"Código O.S."_s, u"CARLA"_s);
+    cliente(u"BETO"_s);
+    QCOMPARE(names(), (QStringList{u"ANA"_s, u"CARLA"_s}));
     visualizar(QDate(2024, 1, 1), QDate::currentDate(), true, u"Código O.S."_s);
     frmRelMovimento->close();
     open();
+    QCOMPARE(names(), (QStringList{u"ANA"_s, u"BETO"_s, u"CARLA"_s}));
+    QCOMPARE(clientes->currentText(), u"CARLA"_s);
     for (const char *label : {"Data Inicial:", "Data Final:"})
         QCOMPARE(screen::field<QDateEdit>(frmRelMovimento, QString::fromUtf8(label))->date(), QDate::currentDate());
     QVERIFY(screen::button(frmRelMovimento, u"O.S Abertas"_s)->isChecked());
@@ -315,13 +334,16 @@ void TestRelMovimento::printedList()
     choose(u"Código O.S."_s);
     QTemporaryDir dir;
     const QString pdfPath = dir.filePath(u"movimento.pdf"_s);
+    const QString csvPath = dir.filePath(u"movimento.csv"_s);
     report::queueSaveFile(pdfPath);
+    report::queueSaveFile(csvPath);
     bool gridShown = true;
     report::setPreviewHook([&](report::PreviewWindow &w) {
         gridShown = grid()->isVisible();
-        for (QPushButton *b : w.findChildren<QPushButton *>())
-            if (b->text() == u"Exportar PDF"_s)
-                b->click();
+        for (const QString &export_ : {u"Exportar PDF"_s, u"Exportar CSV"_s})
+            for (QPushButton *b : w.findChildren<QPushButton *>())
+                if (b->text() == export_)
+                    b->click();
     });
     screen::click(frmRelMovimento, u"Imprimir"_s);
     QVERIFY(!gridShown);
@@ -386,6 +408,19 @@ void TestRelMovimento::printedList()
 
     const QStringList faults = pdftext::mismatches(pdftext::read(pdfPath), doc);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+    // The same rows for a Brazilian spreadsheet: the printed columns, amounts
+    // with a decimal comma and nothing around them.
+    QFile csv(csvPath);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 71);
+    QCOMPARE(lines[0], u"Nº O.S;Cliente;Produto;Marca;Modelo;Valor Peças;Valor Serv.;Desconto;Valor Total;Valor Pago;"
+                       "Funcionário"_s);
+    QCOMPARE(lines[70], u"%1;JOSÉ DA SILVA;TELEVISOR;SEMP;TL-32;234,50;1000,00;0,25;1234,25;1234,25;ADMIN"_s.arg(
+                            lastCod, 8, 10, QLatin1Char('0')));
 }
 
 // The stored closing amounts and exit moment, whatever the catalogue says now.

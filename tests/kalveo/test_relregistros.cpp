@@ -143,6 +143,8 @@ void TestRelRegistros::credDeb()
         listed << cells.join(u'|');
     }
     QTEST(sorted(listed), "listed");
+    const QStringList cut = screen::cutColumns(grid(w));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
     QTEST(label(u"Valor Total Crédito:"_s), "creditado");
     QTEST(label(u"Valor Total Débito:"_s), "debitado");
 }
@@ -153,7 +155,7 @@ void TestRelRegistros::entradas_data()
     QTest::addColumn<QDate>("fim");
     QTest::addColumn<QStringList>("listed"); // "COD_BARRAS|PECA|QUANT|HORA|DATA|USUARIO"
     QTest::newRow("mês") << QDate(2024, 5, 1) << QDate(2024, 5, 31)
-                         << QStringList{u"789|CABO|10|09:15|31/05/2024|ADMIN"_s, u"|PLACA|3|14:00|01/05/2024|ADMIN"_s};
+                         << QStringList{u"7891234567895|CABO|10|09:15|31/05/2024|ADMIN"_s, u"|PLACA|3|14:00|01/05/2024|ADMIN"_s};
     QTest::newRow("um dia") << QDate(2024, 5, 1) << QDate(2024, 5, 1)
                             << QStringList{u"|PLACA|3|14:00|01/05/2024|ADMIN"_s};
     QTest::newRow("início depois do fim") << QDate(2024, 5, 31) << QDate(2024, 5, 1) << QStringList{};
@@ -163,7 +165,7 @@ void TestRelRegistros::entradas()
 {
     // PLACA is marked deleted: its entries stay listed.
     f->exec(u"insert into PECAS (COD, PECA, DEL) values (1, 'PLACA', 'S')"_s);
-    f->exec(u"insert into PECAS (COD, PECA, COD_BARRAS) values (2, 'CABO', '789')"_s);
+    f->exec(u"insert into PECAS (COD, PECA, COD_BARRAS) values (2, 'CABO', '7891234567895')"_s);
     f->exec(u"insert into ENTRADAPECAS (CODPECA, QUANT, HORA, DATA, USUARIO) values"
             " (1, '3', '14:00', '2024-05-01', 'ADMIN'), (2, '10', '09:15', '2024-05-31', 'ADMIN'),"
             " (2, '7', '09:00', '2024-06-01', 'ADMIN')"_s);
@@ -180,6 +182,8 @@ void TestRelRegistros::entradas()
         listed << cells.join(u'|');
     }
     QTEST(sorted(listed), "listed");
+    const QStringList cut = screen::cutColumns(grid(w));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
     // "Imprimir" does nothing.
     screen::click(w, u"Imprimir"_s);
     QVERIFY(report::takeShown().isEmpty());
