@@ -5,6 +5,7 @@
 // the same run.
 #include "generate.h"
 #include "measure.h"
+#include "statements.h"
 
 #include "fixture.h"
 
@@ -42,9 +43,6 @@ qint64 clientOnRow()
 {
     return grid()->model()->index(grid()->currentIndex().row(), 0).data().toLongLong();
 }
-
-// The client search's list, as it reads it.
-const QString buscaSql = QStringLiteral("SELECT COD, NOME, CPF, FONE FROM CLIENTES WHERE DEL = 'N' ORDER BY COD");
 
 // What Confirmar writes on a client that is not a company.
 const QStringList savedColumns = {QStringLiteral("CPF"),    QStringLiteral("RG"),     QStringLiteral("PESSOA"),
@@ -151,7 +149,7 @@ void BenchClientes::novo()
     const bench::Samples bare = bench::time([&] {
         bench::readAll(m_bare, m_listaSql);
         if (searchOpen)
-            bench::readAll(m_bare, buscaSql);
+            bench::readAll(m_bare, bench::buscaClientes);
     });
     bench::print({.operation = QStringLiteral("client registry \"Novo\" (the whole list read again), %1")
                                    .arg(QLatin1String(QTest::currentDataTag())),
