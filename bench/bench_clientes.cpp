@@ -45,11 +45,11 @@ qint64 clientOnRow()
 }
 
 // What Confirmar writes on a client that is not a company.
-const QStringList savedColumns = {QStringLiteral("CPF"),    QStringLiteral("RG"),     QStringLiteral("PESSOA"),
-                                  QStringLiteral("NOME"),   QStringLiteral("`END`"),  QStringLiteral("COMPL"),
-                                  QStringLiteral("BAIRRO"), QStringLiteral("NUM"),    QStringLiteral("UF"),
-                                  QStringLiteral("CIDADE"), QStringLiteral("CEP"),    QStringLiteral("FONE"),
-                                  QStringLiteral("FONE2"),  QStringLiteral("EMAIL"),  QStringLiteral("EMAIL2"),
+const QStringList savedColumns = {QStringLiteral("CPF"),    QStringLiteral("RG"),        QStringLiteral("PESSOA"),
+                                  QStringLiteral("NOME"),   QStringLiteral("`END`"),     QStringLiteral("COMPL"),
+                                  QStringLiteral("BAIRRO"), QStringLiteral("NUM"),       QStringLiteral("UF"),
+                                  QStringLiteral("CIDADE"), QStringLiteral("CEP"),       QStringLiteral("FONE"),
+                                  QStringLiteral("FONE2"),  QStringLiteral("EMAIL"),     QStringLiteral("EMAIL2"),
                                   QStringLiteral("OBS"),    QStringLiteral("REFERENCIA")};
 } // namespace
 
@@ -183,12 +183,12 @@ void BenchClientes::loadWithPhoto()
     });
     QCOMPARE(frmClientes->loadedCod(), m_shop.late.cod);
     const bench::Samples bare = bench::time([&] { bareLoad(false); });
-    bench::print({.operation = QStringLiteral("a client with a %1 KB photo loaded (double-click)")
-                                   .arg(m_photoBytes / 1024),
-                  .rows = 1,
-                  .program = program,
-                  .bare = bare,
-                  .note = QStringLiteral("bare: the client's row read")});
+    bench::print(
+        {.operation = QStringLiteral("a client with a %1 KB photo loaded (double-click)").arg(m_photoBytes / 1024),
+         .rows = 1,
+         .program = program,
+         .bare = bare,
+         .note = QStringLiteral("bare: the client's row read")});
 }
 
 // Confirmar on a loaded client whose second e-mail changed: the row read
@@ -217,8 +217,8 @@ void BenchClientes::save()
     QStringList sets;
     for (const QString &c : savedColumns)
         sets << c + QStringLiteral(" = ?");
-    const QString update = QStringLiteral("UPDATE CLIENTES SET ") + sets.join(QStringLiteral(", ")) +
-                           QStringLiteral(" WHERE COD = ?");
+    const QString update =
+        QStringLiteral("UPDATE CLIENTES SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE COD = ?");
     QVariantList values;
     {
         QSqlQuery q(m_bare);
@@ -263,14 +263,15 @@ void BenchClientes::locateKeystroke()
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
             settle();
         });
-    QVERIFY(grid()->model()->index(grid()->currentIndex().row(), 1).data().toString().startsWith(
-        names.last().left(10)));
+    QVERIFY(
+        grid()->model()->index(grid()->currentIndex().row(), 1).data().toString().startsWith(names.last().left(10)));
     edit->clear();
     bench::print({.operation = QStringLiteral("a locate keystroke in the client registry (client's name)"),
                   .rows = m_size.clients,
                   .program = keys,
                   .withP95 = true,
-                  .note = QStringLiteral("%1 keystrokes of 20 names").arg(keys.ms.size())});
+                  .note = QStringLiteral("%1 keystrokes of 20 real names, their first ten letters; no statement runs")
+                              .arg(keys.ms.size())});
 }
 
 KALVEO_TEST_MAIN(BenchClientes)

@@ -74,6 +74,31 @@ qint64 clientOnRow(QTableView *view)
     return view->model()->index(view->currentIndex().row(), 0).data().toLongLong();
 }
 
+// The last keystroke of a whole text in a search box, from the first row to
+// the row of `found` (0: nothing matches, the first row stays); no statement
+// runs. `current` tells the row's key.
+void lastKeystrokeRow(QLineEdit *edit, QTableView *view, const QString &text, const std::function<qint64()> &current,
+                      qint64 found, const QString &where, qint64 rows)
+{
+    QVERIFY(edit && view);
+    toFirstRow(view);
+    const qint64 first = current();
+    const bench::Samples program = bench::time(
+        [&] {
+            lastKeystroke(edit, text);
+            settle();
+        },
+        bench::runs(), [&] { toFirstRow(view); });
+    QCOMPARE(current(), found != 0 ? found : first);
+    edit->clear();
+    bench::print(
+        {.operation =
+             QStringLiteral("the last keystroke of %1 in %2").arg(QLatin1String(QTest::currentDataTag()), where),
+         .rows = rows,
+         .program = program,
+         .note = QStringLiteral("from the first row; no statement runs")});
+}
+
 qint64 bytesSent(const QSqlDatabase &connection)
 {
     QSqlQuery q = db::exec(connection, QStringLiteral("show session status like 'Bytes_sent'"));
@@ -175,12 +200,13 @@ void BenchOrders::clientSearchShow()
     QCOMPARE(clientGrid()->model()->rowCount(), m_size.clients);
     frmBuscaCliente->hide();
     const bench::Samples bare = bench::time([&] { bench::readAll(m_bare, bench::buscaClientes); });
-    bench::print({.operation = QStringLiteral("client search shown with its list"),
-                  .rows = m_size.clients,
-                  .program = program,
-                  .bare = bare,
-                  .note = QStringLiteral("bare: the list's statement; plan: %1")
-                              .arg(bench::plan(m_bare, bench::buscaClientes))});
+    bench::print(
+        {.operation = QStringLiteral("client search shown with its list"),
+         .rows = m_size.clients,
+         .program = program,
+         .bare = bare,
+         .note =
+             QStringLiteral("bare: the list's statement; plan: %1").arg(bench::plan(m_bare, bench::buscaClientes))});
 }
 
 void BenchOrders::clientSearchLocate_data()
@@ -191,8 +217,7 @@ void BenchOrders::clientSearchLocate_data()
     QTest::newRow("a name near the end") << QStringLiteral("edBuscaCliente") << m_shop.late.nome << true;
     QTest::newRow("a CPF") << QStringLiteral("edBuscaCpf") << m_shop.late.cpf << true;
     QTest::newRow("a phone") << QStringLiteral("edBuscaFone") << m_shop.late.fone << true;
-    QTest::newRow("a name that matches nothing") << QStringLiteral("edBuscaCliente") << QStringLiteral("ZZZZ")
-                                                 << false;
+    QTest::newRow("a name that matches nothing") << QStringLiteral("edBuscaCliente") << QStringLiteral("ZZZZ") << false;
 }
 
 // The last keystroke of a whole text in a search box, from the first row to
@@ -204,25 +229,11 @@ void BenchOrders::clientSearchLocate()
     QFETCH(bool, found);
     frmBuscaCliente->show();
     settle();
-    QLineEdit *edit = box(frmBuscaCliente, boxName);
     QTableView *view = clientGrid();
-    QVERIFY(edit && view);
-    toFirstRow(view);
-    const qint64 first = clientOnRow(view);
-    const bench::Samples program = bench::time(
-        [&] {
-            lastKeystroke(edit, text);
-            settle();
-        },
-        bench::runs(), [&] { toFirstRow(view); });
-    QCOMPARE(clientOnRow(view), found ? m_shop.late.cod : first);
-    edit->clear();
+    lastKeystrokeRow(
+        box(frmBuscaCliente, boxName), view, text, [view] { return clientOnRow(view); }, found ? m_shop.late.cod : 0,
+        QStringLiteral("the client search"), m_size.clients);
     frmBuscaCliente->hide();
-    bench::print({.operation = QStringLiteral("the last keystroke of %1 in the client search")
-                                   .arg(QLatin1String(QTest::currentDataTag())),
-                  .rows = m_size.clients,
-                  .program = program,
-                  .note = QStringLiteral("from the first row; no statement runs")});
 }
 
 void BenchOrders::clientSearchTyping_data()
@@ -244,8 +255,7 @@ void BenchOrders::clientSearchTyping()
     QLineEdit *edit = box(frmBuscaCliente, QStringLiteral("edBuscaCliente"));
     QTableView *view = clientGrid();
     QVERIFY(edit && view);
-    const qint64 from =
-        lastClients ? f->scalar(QStringLiteral("select max(COD) - 59 from CLIENTES")).toLongLong() : 0;
+    const qint64 from = lastClients ? f->scalar(QStringLiteral("select max(COD) - 59 from CLIENTES")).toLongLong() : 0;
     const QStringList names = bench::clientNames(m_bare, 20, from);
     QCOMPARE(names.size(), 20);
     // The index the locate builds at the first keystroke after a read is not in these figures.
@@ -277,17 +287,19 @@ void BenchOrders::clientSearchFirstKeystroke()
     settle();
     QLineEdit *edit = box(frmBuscaCliente, QStringLiteral("edBuscaCliente"));
     const QChar first = m_shop.late.nome.front();
-    const bench::Samples program = bench::time([&] { typeKey(edit, first); }, bench::runs(), [&] {
-        edit->clear();
-        frmBuscaCliente->reloadClientes();
-        settle();
-    });
+    const bench::Samples program = bench::time([&] { typeKey(edit, first); }, bench::runs(),
+                                               [&] {
+                                                   edit->clear();
+                                                   frmBuscaCliente->reloadClientes();
+                                                   settle();
+                                               });
     edit->clear();
     frmBuscaCliente->hide();
-    bench::print({.operation = QStringLiteral("the first locate keystroke in the client search after its list was read"),
-                  .rows = m_size.clients,
-                  .program = program,
-                  .note = QStringLiteral("builds the locate's index of the names")});
+    bench::print(
+        {.operation = QStringLiteral("the first locate keystroke in the client search after its list was read"),
+         .rows = m_size.clients,
+         .program = program,
+         .note = QStringLiteral("builds the locate's index of the names")});
 }
 
 void BenchOrders::listsReadAgain_data()
@@ -331,11 +343,10 @@ void BenchOrders::orderWindowLocate_data()
     QTest::addColumn<QString>("boxName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("found");
-    QTest::newRow("the last order's number") << QStringLiteral("edBuscaOS") << QString::number(m_shop.lastOpenOrder)
-                                             << true;
+    QTest::newRow("the last order's number")
+        << QStringLiteral("edBuscaOS") << QString::number(m_shop.lastOpenOrder) << true;
     QTest::newRow("a phone") << QStringLiteral("edBuscaFone") << m_shop.late.fone << true;
-    QTest::newRow("a name that matches nothing") << QStringLiteral("edBuscaNomeCli") << QStringLiteral("ZZZZ")
-                                                 << false;
+    QTest::newRow("a name that matches nothing") << QStringLiteral("edBuscaNomeCli") << QStringLiteral("ZZZZ") << false;
 }
 
 // The last keystroke of a whole text in a search box of the order window,
@@ -348,25 +359,10 @@ void BenchOrders::orderWindowLocate()
     frmOS->show();
     settle();
     QVERIFY(!frmOS->orderLoaded());
-    QLineEdit *edit = box(frmOS, boxName);
-    QTableView *view = grid(frmOS, QStringLiteral("gridOS"));
-    QVERIFY(edit && view);
-    toFirstRow(view);
-    const qint64 first = frmOS->currentOrderCod();
-    const bench::Samples program = bench::time(
-        [&] {
-            lastKeystroke(edit, text);
-            settle();
-        },
-        bench::runs(), [&] { toFirstRow(view); });
-    QCOMPARE(frmOS->currentOrderCod(), found ? m_shop.lastOpenOrder : first);
-    edit->clear();
+    lastKeystrokeRow(
+        box(frmOS, boxName), grid(frmOS, QStringLiteral("gridOS")), text, [] { return frmOS->currentOrderCod(); },
+        found ? m_shop.lastOpenOrder : 0, QStringLiteral("the order window"), m_size.openOrders);
     frmOS->hide();
-    bench::print({.operation = QStringLiteral("the last keystroke of %1 in the order window")
-                                   .arg(QLatin1String(QTest::currentDataTag())),
-                  .rows = m_size.openOrders,
-                  .program = program,
-                  .note = QStringLiteral("from the first row; no statement runs")});
 }
 
 // F6 in the order window, as a new order starts: the client search shown

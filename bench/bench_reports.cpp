@@ -250,8 +250,8 @@ void BenchReports::logReport(RelPeriodo *window, const QString &what, const QStr
                   .rows = rows,
                   .program = program,
                   .bare = bare,
-                  .note = QStringLiteral("bare: the report's %1 statement(s); plan: %2")
-                              .arg(statements.size())
+                  .note = (statements.size() == 1 ? QStringLiteral("bare: its statement; plan: %1")
+                                                  : QStringLiteral("bare: its statements; plans: %1"))
                               .arg(plans.join(QStringLiteral(" | ")))});
     window->hide();
 }

@@ -48,11 +48,10 @@ template <typename T> T *child(QWidget *window, const char *name)
 
 // The statements the lookups and the editor run, for the bare side of each
 // figure.
-const char *lookups[] = {"SELECT COD, MARCA FROM MARCAS WHERE DEL = 'N'",
-                         "SELECT COD, MODELO FROM MODELOS WHERE DEL = 'N'",
-                         "SELECT COD, PRODUTO FROM PRODUTOS WHERE DEL = 'N'",
-                         "SELECT COD, REVENDEDOR FROM REVENDEDORES WHERE DEL = 'N'",
-                         "SELECT COD, GARANTIA FROM GARANTIA WHERE DEL = 'N'"};
+const char *lookups[] = {
+    "SELECT COD, MARCA FROM MARCAS WHERE DEL = 'N'", "SELECT COD, MODELO FROM MODELOS WHERE DEL = 'N'",
+    "SELECT COD, PRODUTO FROM PRODUTOS WHERE DEL = 'N'", "SELECT COD, REVENDEDOR FROM REVENDEDORES WHERE DEL = 'N'",
+    "SELECT COD, GARANTIA FROM GARANTIA WHERE DEL = 'N'"};
 const char *ordem[] = {
     "SELECT CODPROD, CODMARCA, CODMODELO, CODSTATUS, CODGARANTIA, CODREVENDEDOR, DEFALEGADO, DEFCONSTATADO, NF, "
     "SERIE, DATACOMPRA, DESCONTO FROM OS WHERE COD = ? AND ABERTO = 'S'",
@@ -95,8 +94,7 @@ bool withRetry(MoveCount &count, const std::function<bool()> &move)
 
 // `stations` threads, each on a connection of its own, run `work(station,
 // connection)`; returns the wall time in milliseconds.
-double concurrently(int stations, const QString &database,
-                    const std::function<void(int, const QSqlDatabase &)> &work)
+double concurrently(int stations, const QString &database, const std::function<void(int, const QSqlDatabase &)> &work)
 {
     QList<QThread *> threads;
     QAtomicInt errors;
@@ -392,8 +390,9 @@ void BenchShop::concurrentStock()
     f->exec(QStringLiteral("update PECAS set QUANT = 1000000 where COD = ?"), {part});
     QList<qint64> orders;
     {
-        QSqlQuery q = db::exec(m_bare, QStringLiteral("select COD from OS where ABERTO = 'S' and COD <> :B "
-                                                      "order by COD limit 8"),
+        QSqlQuery q = db::exec(m_bare,
+                               QStringLiteral("select COD from OS where ABERTO = 'S' and COD <> :B "
+                                              "order by COD limit 8"),
                                {{"B", m_shop.bigOrder}});
         while (q.next())
             orders << q.value(0).toLongLong();

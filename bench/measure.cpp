@@ -86,8 +86,8 @@ QString planOf(QSqlQuery q)
     QStringList steps;
     while (q.next()) {
         const QSqlRecord r = q.record();
-        QString step = r.value(QStringLiteral("table")).toString() + QLatin1Char(' ') +
-                       r.value(QStringLiteral("type")).toString();
+        QString step =
+            r.value(QStringLiteral("table")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("type")).toString();
         const QString key = r.value(QStringLiteral("key")).toString();
         if (!key.isEmpty())
             step += QLatin1Char(' ') + key;
@@ -174,9 +174,10 @@ QStringList clientNames(const QSqlDatabase &connection, int count, qint64 fromCo
 void print(const Row &row)
 {
     QTextStream out(stdout);
-    out << "BENCHROW\t" << cell(row.operation) << '\t' << (row.rows < 0 ? QStringLiteral("-") : QString::number(row.rows))
-        << '\t' << figure(row.program.median()) << '\t' << (row.withP95 ? figure(row.program.p95()) : QStringLiteral("-"))
-        << '\t' << figure(row.bare.median()) << '\t'
+    out << "BENCHROW\t" << cell(row.operation) << '\t'
+        << (row.rows < 0 ? QStringLiteral("-") : QString::number(row.rows)) << '\t' << figure(row.program.median())
+        << '\t' << (row.withP95 ? figure(row.program.p95()) : QStringLiteral("-")) << '\t' << figure(row.bare.median())
+        << '\t'
         << (row.peakBytes < 0 ? QStringLiteral("-") : QString::number(double(row.peakBytes) / (1024 * 1024), 'f', 0))
         << '\t' << cell(row.note) << '\n';
     out.flush();
