@@ -1,7 +1,12 @@
-// Speed of the service-order window and the client search on the data of a
-// large shop: 50,000 clients with photos, 5,000 open orders, an order of 400
-// lines. The real program is started and logged in on the offscreen platform.
+// The client search and the order window's lists on the shop of
+// bench/generate.cpp (50,000 clients with photos, 2,000 open orders), beside
+// what bench_shop measures: the client search shown with its list, its locate
+// keystrokes, both lists read again with what they move from the server, the
+// order window's locates by number and phone, and F6. The real program is
+// started and logged in on the offscreen platform.
 #include "generate.h"
+#include "measure.h"
+#include "statements.h"
 
 #include "fixture.h"
 
@@ -14,13 +19,9 @@
 #include "kalveo/startup.h"
 
 #include <QLineEdit>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <QTableView>
-#include <QToolButton>
 #include <QtTest>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,11 @@ QTableView *grid(QWidget *window, const QString &name)
     return window->findChild<QTableView *>(name);
 }
 
+QTableView *clientGrid()
+{
+    return grid(frmBuscaCliente, QStringLiteral("gridClientes"));
+}
+
 // The list back on its first row, at the top.
 void toFirstRow(QTableView *view)
 {
@@ -57,9 +63,40 @@ void lastKeystroke(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, text.back().toLatin1());
 }
 
+void typeKey(QLineEdit *edit, QChar c)
+{
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    settle();
+}
+
 qint64 clientOnRow(QTableView *view)
 {
     return view->model()->index(view->currentIndex().row(), 0).data().toLongLong();
+}
+
+// The last keystroke of a whole text in a search box, from the first row to
+// the row of `found` (0: nothing matches, the first row stays); no statement
+// runs. `current` tells the row's key.
+void lastKeystrokeRow(QLineEdit *edit, QTableView *view, const QString &text, const std::function<qint64()> &current,
+                      qint64 found, const QString &where, qint64 rows)
+{
+    QVERIFY(edit && view);
+    toFirstRow(view);
+    const qint64 first = current();
+    const bench::Samples program = bench::time(
+        [&] {
+            lastKeystroke(edit, text);
+            settle();
+        },
+        bench::runs(), [&] { toFirstRow(view); });
+    QCOMPARE(current(), found != 0 ? found : first);
+    edit->clear();
+    bench::print(
+        {.operation =
+             QStringLiteral("the last keystroke of %1 in %2").arg(QLatin1String(QTest::currentDataTag()), where),
+         .rows = rows,
+         .program = program,
+         .note = QStringLiteral("from the first row; no statement runs")});
 }
 
 qint64 bytesSent(const QSqlDatabase &connection)
@@ -80,44 +117,10 @@ qint64 bytesFromServer(const std::function<void()> &step)
     return (c - b) - (b - a);
 }
 
-// The median of `runs` timings of `step`, in milliseconds.
-double medianMs(int runs, const std::function<void()> &step)
+QString amount(qint64 bytes)
 {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        times << double(t.nsecsElapsed()) / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// The same query as a list's, through a bare prepared statement: every row
-// fetched and every value read, nothing kept.
-void bareQuery(const QString &sql, bool readValues = true)
-{
-    QSqlQuery q(Session::instance().db());
-    q.prepare(sql);
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-    const int fields = q.record().count();
-    qint64 sink = 0;
-    while (q.next())
-        for (int i = 0; i < (readValues ? fields : 0); ++i)
-            sink += q.value(i).isNull() ? 0 : 1;
-    if (sink < 0)
-        qFatal("unreachable");
-}
-
-QString figure(double ms)
-{
-    return QString::number(ms, 'f', ms < 10 ? 2 : 1);
-}
-
-QString megabytes(qint64 bytes)
-{
+    if (bytes < 1024 * 1024)
+        return QString::number(double(bytes) / 1024, 'f', 0) + QStringLiteral(" KB");
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
 }
 
@@ -134,16 +137,14 @@ private slots:
     void clientSearchShow();
     void clientSearchLocate_data();
     void clientSearchLocate();
-    void clientListTransfer();
-    void listsAgainstBareQuery_data();
-    void listsAgainstBareQuery();
+    void clientSearchTyping_data();
     void clientSearchTyping();
-    void orderWindowShow();
+    void clientSearchFirstKeystroke();
+    void listsReadAgain_data();
+    void listsReadAgain();
     void orderWindowLocate_data();
     void orderWindowLocate();
-    void orderListTransfer();
     void newOrderF6();
-    void loadLargeOrder();
 
 private:
     std::unique_ptr<KalveoFixture> f;
@@ -158,6 +159,7 @@ private:
         return size;
     }
     benchdata::Shop m_shop;
+    QSqlDatabase m_bare;
 };
 
 void BenchOrders::initTestCase()
@@ -166,27 +168,18 @@ void BenchOrders::initTestCase()
     m_shop = benchdata::generate(f->check(), m_size);
     QCOMPARE(m_shop.clients, m_size.clients);
     QCOMPARE(m_shop.openOrders, m_size.openOrders);
-    qInfo().noquote() << QStringLiteral("shop generated in %1 s: %2 clients with %3-byte photos, %4 open and %5 "
-                                        "closed orders, %6 parts, %7 services, one order of %8 + %9 lines")
-                             .arg(m_shop.seconds, 0, 'f', 1)
-                             .arg(m_shop.clients)
-                             .arg(m_size.photoBytes)
-                             .arg(m_size.openOrders)
-                             .arg(m_size.closedOrders)
-                             .arg(m_size.parts)
-                             .arg(m_size.services)
-                             .arg(m_size.bigOrderPartLines)
-                             .arg(m_size.bigOrderServiceLines);
-    QElapsedTimer start;
-    start.start();
+    qInfo().noquote() << m_shop.summary(m_size);
+    m_bare = bench::bareConnection(QStringLiteral("bare"), f->database());
     QVERIFY(f->startAndLogin());
-    qInfo().noquote() << QStringLiteral("program started and logged in in %1 ms").arg(start.elapsed());
     QVERIFY(frmOS && frmBuscaCliente && frmInicial);
 }
 
 void BenchOrders::cleanupTestCase()
 {
     destroyKalveoWindows();
+    m_bare.close();
+    m_bare = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
     f.reset();
 }
 
@@ -198,14 +191,22 @@ void BenchOrders::cleanup()
 // Showing the client search: the whole client list read and shown.
 void BenchOrders::clientSearchShow()
 {
+    const bench::Samples program = bench::time(
+        [] {
+            frmBuscaCliente->show();
+            settle();
+        },
+        bench::runs(), [] { frmBuscaCliente->hide(); });
+    QCOMPARE(clientGrid()->model()->rowCount(), m_size.clients);
     frmBuscaCliente->hide();
-    QBENCHMARK
-    {
-        frmBuscaCliente->show();
-        settle();
-        frmBuscaCliente->hide();
-    }
-    QCOMPARE(grid(frmBuscaCliente, QStringLiteral("gridClientes"))->model()->rowCount(), m_size.clients);
+    const bench::Samples bare = bench::time([&] { bench::readAll(m_bare, bench::buscaClientes); });
+    bench::print(
+        {.operation = QStringLiteral("client search shown with its list"),
+         .rows = m_size.clients,
+         .program = program,
+         .bare = bare,
+         .note =
+             QStringLiteral("bare: the list's statement; plan: %1").arg(bench::plan(m_bare, bench::buscaClientes))});
 }
 
 void BenchOrders::clientSearchLocate_data()
@@ -213,13 +214,14 @@ void BenchOrders::clientSearchLocate_data()
     QTest::addColumn<QString>("boxName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("found");
-    QTest::newRow("nome perto do fim") << QStringLiteral("edBuscaCliente") << m_shop.late.nome << true;
-    QTest::newRow("cpf") << QStringLiteral("edBuscaCpf") << m_shop.late.cpf << true;
-    QTest::newRow("fone") << QStringLiteral("edBuscaFone") << m_shop.late.fone << true;
-    QTest::newRow("nome sem resultado") << QStringLiteral("edBuscaCliente") << QStringLiteral("ZZZZ") << false;
+    QTest::newRow("a name near the end") << QStringLiteral("edBuscaCliente") << m_shop.late.nome << true;
+    QTest::newRow("a CPF") << QStringLiteral("edBuscaCpf") << m_shop.late.cpf << true;
+    QTest::newRow("a phone") << QStringLiteral("edBuscaFone") << m_shop.late.fone << true;
+    QTest::newRow("a name that matches nothing") << QStringLiteral("edBuscaCliente") << QStringLiteral("ZZZZ") << false;
 }
 
-// One keystroke in a search box, from the first row to the client found.
+// The last keystroke of a whole text in a search box, from the first row to
+// the client found.
 void BenchOrders::clientSearchLocate()
 {
     QFETCH(QString, boxName);
@@ -227,156 +229,113 @@ void BenchOrders::clientSearchLocate()
     QFETCH(bool, found);
     frmBuscaCliente->show();
     settle();
-    QLineEdit *edit = box(frmBuscaCliente, boxName);
-    QTableView *view = grid(frmBuscaCliente, QStringLiteral("gridClientes"));
-    QVERIFY(edit && view);
-    toFirstRow(view);
-    const qint64 first = clientOnRow(view);
-    QBENCHMARK
-    {
-        toFirstRow(view);
-        lastKeystroke(edit, text);
-        settle();
-    }
-    QCOMPARE(clientOnRow(view), found ? m_shop.late.cod : first);
-    edit->clear();
+    QTableView *view = clientGrid();
+    lastKeystrokeRow(
+        box(frmBuscaCliente, boxName), view, text, [view] { return clientOnRow(view); }, found ? m_shop.late.cod : 0,
+        QStringLiteral("the client search"), m_size.clients);
     frmBuscaCliente->hide();
 }
 
-// The client list's query moves names, CPFs and phones, not photos or notes.
-void BenchOrders::clientListTransfer()
+void BenchOrders::clientSearchTyping_data()
 {
-    const qint64 moved = bytesFromServer([] { frmBuscaCliente->reloadClientes(); });
-    qInfo().noquote() << QStringLiteral("client list: %1 rows, %2 bytes (%3) from the server; the photos, "
-                                        "references and notes it leaves there hold %4 bytes (%5)")
-                             .arg(m_shop.clients)
-                             .arg(moved)
-                             .arg(megabytes(moved))
-                             .arg(m_shop.clientBlobBytes)
-                             .arg(megabytes(m_shop.clientBlobBytes));
-    QVERIFY(moved > 0);
-    // Less than 1% of what the photos alone would have moved.
-    QVERIFY2(moved < qint64(m_size.clients) * m_size.photoBytes / 100, qPrintable(QString::number(moved)));
+    QTest::addColumn<bool>("lastClients");
+    QTest::newRow("names spread over the list") << false;
+    QTest::newRow("names of the last 60 clients") << true;
 }
 
-void BenchOrders::listsAgainstBareQuery_data()
-{
-    QTest::addColumn<QString>("list");
-    QTest::newRow("clientes") << QStringLiteral("clientes");
-    QTest::newRow("os") << QStringLiteral("os");
-}
-
-// A list read by its window (query, rows kept, first row selected) against
-// the same query through a bare prepared statement, alternated in one run.
-void BenchOrders::listsAgainstBareQuery()
-{
-    QFETCH(QString, list);
-    const bool clientes = list == QStringLiteral("clientes");
-    const QString sql = clientes ? QStringLiteral("SELECT COD, NOME, CPF, FONE FROM CLIENTES WHERE DEL = 'N' ORDER BY COD")
-                                 : QStringLiteral("SELECT OS.COD, CLIENTES.NOME, CLIENTES.FONE, STATUS.STATUS FROM OS "
-                                                  "INNER JOIN CLIENTES ON (OS.CODCLI = CLIENTES.COD) "
-                                                  "INNER JOIN STATUS ON (OS.CODSTATUS = STATUS.COD) "
-                                                  "WHERE OS.ABERTO = 'S' ORDER BY OS.COD");
-    const std::function<void()> program = clientes ? std::function<void()>([] { frmBuscaCliente->reloadClientes(); })
-                                                   : std::function<void()>([] { frmOS->reloadList(); });
-    frmOS->show();
-    settle();
-    // Warm both paths up.
-    program();
-    bareQuery(sql);
-    QList<double> ours, bare, fetched;
-    for (int round = 0; round < 5; ++round) {
-        ours << medianMs(3, program);
-        bare << medianMs(3, [&] { bareQuery(sql); });
-        fetched << medianMs(3, [&] { bareQuery(sql, false); });
-    }
-    std::sort(ours.begin(), ours.end());
-    std::sort(bare.begin(), bare.end());
-    std::sort(fetched.begin(), fetched.end());
-    const double a = ours[2], b = bare[2];
-    qInfo().noquote() << QStringLiteral("%1 list, %2 rows: program %3 ms, bare query %4 ms (rows only fetched, no "
-                                        "value read: %5 ms), ratio %6")
-                             .arg(list)
-                             .arg(clientes ? m_size.clients : m_size.openOrders)
-                             .arg(figure(a), figure(b), figure(fetched[2]))
-                             .arg(a / b, 0, 'f', 2);
-    frmOS->hide();
-}
-
-// Names typed one keystroke at a time into the client search's name box,
-// from the first row: every keystroke's locate timed, as a person types them.
-// Once for names spread over the list, once for the last clients' names,
-// where a scan from the top is slowest.
+// The first ten letters of twenty clients' names typed into the client
+// search's name box a keystroke at a time, from the first row, each keystroke
+// timed with its repaint. The names of the last clients are where a scan from
+// the top would be slowest.
 void BenchOrders::clientSearchTyping()
+{
+    QFETCH(bool, lastClients);
+    frmBuscaCliente->show();
+    settle();
+    QLineEdit *edit = box(frmBuscaCliente, QStringLiteral("edBuscaCliente"));
+    QTableView *view = clientGrid();
+    QVERIFY(edit && view);
+    const qint64 from = lastClients ? f->scalar(QStringLiteral("select max(COD) - 59 from CLIENTES")).toLongLong() : 0;
+    const QStringList names = bench::clientNames(m_bare, 20, from);
+    QCOMPARE(names.size(), 20);
+    // The index the locate builds at the first keystroke after a read is not in these figures.
+    typeKey(edit, names.first().front());
+    const bench::Samples keys = bench::keystrokes(
+        names, 10,
+        [&](const QString &) {
+            edit->clear();
+            toFirstRow(view);
+        },
+        [&](QChar c) { typeKey(edit, c); });
+    QVERIFY(view->model()->index(view->currentIndex().row(), 1).data().toString().startsWith(names.last().left(10)));
+    edit->clear();
+    frmBuscaCliente->hide();
+    bench::print({.operation = QStringLiteral("a locate keystroke in the client search (client's name), %1")
+                                   .arg(QLatin1String(QTest::currentDataTag())),
+                  .rows = m_size.clients,
+                  .program = keys,
+                  .withP95 = true,
+                  .note = QStringLiteral("%1 keystrokes of 20 real names, their first ten letters; no statement runs")
+                              .arg(keys.ms.size())});
+}
+
+// The first keystroke after the list was read again: the locate builds its
+// index of the names then.
+void BenchOrders::clientSearchFirstKeystroke()
 {
     frmBuscaCliente->show();
     settle();
     QLineEdit *edit = box(frmBuscaCliente, QStringLiteral("edBuscaCliente"));
-    QTableView *view = grid(frmBuscaCliente, QStringLiteral("gridClientes"));
-    QVERIFY(edit && view);
-    const auto namesWhere = [](const QString &where) {
-        QStringList names;
-        QSqlQuery q = db::exec(QStringLiteral("SELECT NOME FROM CLIENTES WHERE DEL = 'N' AND ") + where +
-                               QStringLiteral(" ORDER BY COD"));
-        while (q.next())
-            names << q.value(0).toString();
-        return names;
-    };
-    const std::pair<QString, QStringList> sets[] = {
-        {QStringLiteral("spread over the list"), namesWhere(QStringLiteral("COD % 997 = 0"))},
-        {QStringLiteral("of the last 60 clients"),
-         namesWhere(QStringLiteral("COD > (SELECT MAX(COD) - 60 FROM CLIENTES)"))}};
-    frmBuscaCliente->reloadClientes();
-    double first = -1;
-    for (const auto &[what, names] : sets) {
-        QVERIFY(!names.isEmpty());
-        QList<double> times;
-        for (const QString &name : names) {
-            toFirstRow(view);
-            edit->clear();
-            for (int i = 1; i <= name.size(); ++i) {
-                edit->setText(name.left(i - 1));
-                QElapsedTimer t;
-                t.start();
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(name.at(i - 1)), Qt::NoModifier);
-                settle();
-                const double ms = double(t.nsecsElapsed()) / 1e6;
-                if (first < 0)
-                    first = ms;
-                else
-                    times << ms;
-            }
-        }
-        std::sort(times.begin(), times.end());
-        const auto at = [&](double p) { return times[qMin(times.size() - 1, qsizetype(p * double(times.size())))]; };
-        qInfo().noquote() << QStringLiteral("client search, %1 clients, %2 names %3 typed (%4 keystrokes): median "
-                                            "%5 ms, p95 %6 ms, max %7 ms")
-                                 .arg(m_size.clients)
-                                 .arg(names.size())
-                                 .arg(what)
-                                 .arg(times.size())
-                                 .arg(figure(at(0.5)), figure(at(0.95)), figure(times.last()));
-    }
-    qInfo().noquote() << QStringLiteral("client search: the first keystroke after the list was read %1 ms")
-                             .arg(figure(first));
+    const QChar first = m_shop.late.nome.front();
+    const bench::Samples program = bench::time([&] { typeKey(edit, first); }, bench::runs(),
+                                               [&] {
+                                                   edit->clear();
+                                                   frmBuscaCliente->reloadClientes();
+                                                   settle();
+                                               });
     edit->clear();
     frmBuscaCliente->hide();
+    bench::print(
+        {.operation = QStringLiteral("the first locate keystroke in the client search after its list was read"),
+         .rows = m_size.clients,
+         .program = program,
+         .note = QStringLiteral("builds the locate's index of the names")});
 }
 
-// Showing the order window from the main window: the open-order list and the
-// lookup lists read again.
-void BenchOrders::orderWindowShow()
+void BenchOrders::listsReadAgain_data()
 {
-    auto *button = frmInicial->findChild<QToolButton *>(QStringLiteral("btOS"));
-    QVERIFY(button);
-    frmOS->hide();
-    QBENCHMARK
-    {
-        frmOS->hide();
-        button->click();
-        settle();
+    QTest::addColumn<bool>("clientes");
+    QTest::newRow("the client search's list") << true;
+    QTest::newRow("the order window's open-order list") << false;
+}
+
+// A list read again by its window (query, rows kept, the current row kept)
+// against its statement run bare; with what the list moves from the server.
+void BenchOrders::listsReadAgain()
+{
+    QFETCH(bool, clientes);
+    const QString &sql = clientes ? bench::buscaClientes : bench::listaOS;
+    const std::function<void()> read = clientes ? std::function<void()>([] { frmBuscaCliente->reloadClientes(); })
+                                                : std::function<void()>([] { frmOS->reloadList(); });
+    frmOS->show();
+    settle();
+    const bench::Samples program = bench::time(read);
+    const bench::Samples bare = bench::time([&] { bench::readAll(m_bare, sql); });
+    const qint64 moved = bytesFromServer(read);
+    QVERIFY(moved > 0);
+    QString note = QStringLiteral("bare: the list's statement; %1 from the server").arg(amount(moved));
+    if (clientes) {
+        // Names, CPFs and phones, not the photos or the notes: less than 1 % of the photos alone.
+        QVERIFY2(moved < qint64(m_size.clients) * m_size.photoBytes / 100, qPrintable(QString::number(moved)));
+        note += QStringLiteral(" (the photos, references and notes it leaves there: %1)")
+                    .arg(amount(m_shop.clientBlobBytes));
     }
-    QCOMPARE(grid(frmOS, QStringLiteral("gridOS"))->model()->rowCount(), m_size.openOrders);
+    frmOS->hide();
+    bench::print({.operation = QStringLiteral("%1 read again").arg(QLatin1String(QTest::currentDataTag())),
+                  .rows = clientes ? m_size.clients : m_size.openOrders,
+                  .program = program,
+                  .bare = bare,
+                  .note = note});
 }
 
 void BenchOrders::orderWindowLocate_data()
@@ -384,13 +343,14 @@ void BenchOrders::orderWindowLocate_data()
     QTest::addColumn<QString>("boxName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("found");
-    QTest::newRow("numero da ultima") << QStringLiteral("edBuscaOS") << QString::number(m_shop.lastOpenOrder) << true;
-    QTest::newRow("nome perto do fim") << QStringLiteral("edBuscaNomeCli") << m_shop.late.nome << true;
-    QTest::newRow("fone") << QStringLiteral("edBuscaFone") << m_shop.late.fone << true;
-    QTest::newRow("nome sem resultado") << QStringLiteral("edBuscaNomeCli") << QStringLiteral("ZZZZ") << false;
+    QTest::newRow("the last order's number")
+        << QStringLiteral("edBuscaOS") << QString::number(m_shop.lastOpenOrder) << true;
+    QTest::newRow("a phone") << QStringLiteral("edBuscaFone") << m_shop.late.fone << true;
+    QTest::newRow("a name that matches nothing") << QStringLiteral("edBuscaNomeCli") << QStringLiteral("ZZZZ") << false;
 }
 
-// One keystroke in a search box of the order window, from the first row.
+// The last keystroke of a whole text in a search box of the order window,
+// from the first row (bench_shop types clients' names there).
 void BenchOrders::orderWindowLocate()
 {
     QFETCH(QString, boxName);
@@ -399,30 +359,10 @@ void BenchOrders::orderWindowLocate()
     frmOS->show();
     settle();
     QVERIFY(!frmOS->orderLoaded());
-    QLineEdit *edit = box(frmOS, boxName);
-    QTableView *view = grid(frmOS, QStringLiteral("gridOS"));
-    QVERIFY(edit && view);
-    toFirstRow(view);
-    const qint64 first = frmOS->currentOrderCod();
-    QBENCHMARK
-    {
-        toFirstRow(view);
-        lastKeystroke(edit, text);
-        settle();
-    }
-    QCOMPARE(frmOS->currentOrderCod(), found ? m_shop.lastOpenOrder : first);
-    edit->clear();
-}
-
-// The open-order list's query, for comparison with the client list's.
-void BenchOrders::orderListTransfer()
-{
-    const qint64 moved = bytesFromServer([] { frmOS->reloadList(); });
-    qInfo().noquote() << QStringLiteral("open-order list: %1 rows, %2 bytes (%3) from the server")
-                             .arg(m_shop.openOrders)
-                             .arg(moved)
-                             .arg(megabytes(moved));
-    QVERIFY(moved > 0);
+    lastKeystrokeRow(
+        box(frmOS, boxName), grid(frmOS, QStringLiteral("gridOS")), text, [] { return frmOS->currentOrderCod(); },
+        found ? m_shop.lastOpenOrder : 0, QStringLiteral("the order window"), m_size.openOrders);
+    frmOS->hide();
 }
 
 // F6 in the order window, as a new order starts: the client search shown
@@ -434,38 +374,25 @@ void BenchOrders::newOrderF6()
     QLineEdit *edit = box(frmOS, QStringLiteral("edBuscaOS"));
     QVERIFY(edit);
     edit->clear();
-    QBENCHMARK
-    {
-        frmBuscaCliente->hide();
-        QTest::keyClick(edit, Qt::Key_F6);
-        settle();
-    }
+    const bench::Samples program = bench::time(
+        [&] {
+            QTest::keyClick(edit, Qt::Key_F6);
+            settle();
+        },
+        bench::runs(), [] { frmBuscaCliente->hide(); });
     QVERIFY(frmBuscaCliente->isVisible());
-    QCOMPARE(grid(frmBuscaCliente, QStringLiteral("gridClientes"))->model()->rowCount(), m_size.clients);
+    QCOMPARE(clientGrid()->model()->rowCount(), m_size.clients);
     frmBuscaCliente->hide();
-}
-
-// F7 on the order with 200 part lines and 200 service lines: the editor, both
-// line grids and the totals.
-void BenchOrders::loadLargeOrder()
-{
-    frmOS->show();
-    settle();
-    QVERIFY(frmOS->selectOrder(m_shop.bigOrder));
-    QLineEdit *edit = box(frmOS, QStringLiteral("edBuscaOS"));
-    QVERIFY(edit);
-    edit->clear();
-    QBENCHMARK
-    {
-        QTest::keyClick(edit, Qt::Key_F7);
-        settle();
-    }
-    QCOMPARE(frmOS->loadedOrderCod(), m_shop.bigOrder);
-    QCOMPARE(frmOS->partLineCount(), m_size.bigOrderPartLines);
-    QCOMPARE(frmOS->serviceLineCount(), m_size.bigOrderServiceLines);
-    QVERIFY(frmOS->totalPecas() > 0 && frmOS->totalServicos() > 0);
-    frmOS->LimparTudo();
     frmOS->hide();
+    const bench::Samples bare = bench::time([&] {
+        bench::readAll(m_bare, bench::buscaClientes);
+        bench::readAll(m_bare, bench::listaOS);
+    });
+    bench::print({.operation = QStringLiteral("F6 in the order window (the client search shown, the order list read)"),
+                  .rows = m_size.clients + m_size.openOrders,
+                  .program = program,
+                  .bare = bare,
+                  .note = QStringLiteral("bare: both lists' statements")});
 }
 
 KALVEO_TEST_MAIN(BenchOrders)

@@ -1,11 +1,11 @@
-// Speed and memory of the report layer on a list shaped like a year of a busy
-// shop's movement report: A4 landscape, a header with the logo, the title, the
-// two dates and the caption strip, one framed line of 11 columns per order, the
-// totals at the foot of every page.
+// Speed and memory of the report layer on the printed movement list of a year
+// of a busy shop, without the database: the rows are made here, the report is
+// the program's own.
 #include "support/memory.h"
 #include "common/report.h"
 #include "common/reportpaint.h"
 #include "common/reporttable.h"
+#include "kalveo/reports/rptmovimento.h"
 
 #include <QApplication>
 #include <QDate>
@@ -17,9 +17,6 @@
 #include <vector>
 
 namespace {
-constexpr double margin = 6.35;
-constexpr double tableWidth = 297 - 2 * margin;
-
 // One order of the list, as a report window holds its rows.
 struct Order {
     int cod;
@@ -66,43 +63,12 @@ QVariant value(const Order &o, const QString &field)
 
 report::Report movementReport(const std::vector<Order> &rows)
 {
-    const QString money = QStringLiteral("R$ #,##0.00");
-    const report::ColumnTable table({{QStringLiteral("Nº O.S"), QStringLiteral("COD"), QStringLiteral("00000000"), 2.6},
-                                     {QStringLiteral("Cliente"), QStringLiteral("NOME"), {}, 18.5},
-                                     {QStringLiteral("Produto"), QStringLiteral("PRODUTO"), {}, 67.7},
-                                     {QStringLiteral("Marca"), QStringLiteral("MARCA"), {}, 107.7},
-                                     {QStringLiteral("Modelo"), QStringLiteral("MODELO"), {}, 137.8},
-                                     {QStringLiteral("Valor Peças"), QStringLiteral("VALORPECA"), money, 165.1},
-                                     {QStringLiteral("Valor Serv."), QStringLiteral("VALORSERV"), money, 184.4},
-                                     {QStringLiteral("Desconto"), QStringLiteral("DESCONTO"), money, 201.9},
-                                     {QStringLiteral("Valor Total"), QStringLiteral("ValorTotal"), money, 217.5},
-                                     {QStringLiteral("Valor Pago"), QStringLiteral("VALORPAGO"), money, 235.5},
-                                     {QStringLiteral("Funcionário"), QStringLiteral("USUARIO"), {}, 253.2}},
-                                    tableWidth);
-    const report::Font bold8{QStringLiteral("Verdana"), 8, true};
-    const report::Font bold10{QStringLiteral("Verdana"), 10, true};
-    report::Report r;
-    r.title = QStringLiteral("Relatório Movimentação");
-    r.page = report::paper(QPageSize::A4, QPageLayout::Landscape, margin);
-    r.header.height = 32.5;
     QImage logo(400, 150, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
-    r.header.picture(QStringLiteral("ppimgLogo"), {0, 0, 64.6, 23.5}, logo);
-    r.header.caption(100, 2, QStringLiteral("Relatório Movimentação"), {QStringLiteral("Verdana"), 14, true});
-    r.header.text(QStringLiteral("ppDataIni"), 100, 12, QStringLiteral("01/01/2024"), bold10);
-    r.header.text(QStringLiteral("ppDataFim"), 140, 12, QStringLiteral("31/12/2024"), bold10);
-    table.captionStrip(r.header, 26.5);
-    r.footer.height = 14.6;
-    const char *captions[] = {"Soma Valor Serviços:", "Soma Valor Produtos:", "Soma Valor Descontos:",
-                              "Soma Valor Total:", "Soma Valor Pago:"};
-    for (int i = 0; i < 5; ++i) {
-        r.footer.caption(i * 56.8, 3, QString::fromUtf8(captions[i]), bold8);
-        r.footer.text(QStringLiteral("soma%1").arg(i), i * 56.8, 7, QStringLiteral("R$ 1.234.567,89"),
-                      {QStringLiteral("Verdana"), 8, false});
-    }
-    table.feed(r, static_cast<qsizetype>(rows.size()),
-               [&rows](qsizetype row, const QString &field) { return value(rows.at(row), field); });
-    return r;
+    const QString sum = QStringLiteral("R$ 1.234.567,89");
+    return rptMovimentoLayout({logo, QDate(2024, 1, 1), QDate(2024, 12, 31), {sum, sum, sum, sum, sum}},
+                              static_cast<qsizetype>(rows.size()),
+                              [&rows](qsizetype row, const QString &field) { return value(rows.at(row), field); });
 }
 
 qint64 heapInUse()

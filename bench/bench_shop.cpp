@@ -5,6 +5,7 @@
 // balance at once. The real program runs on the offscreen platform.
 #include "generate.h"
 #include "measure.h"
+#include "statements.h"
 
 #include "fixture.h"
 
@@ -45,17 +46,12 @@ template <typename T> T *child(QWidget *window, const char *name)
     return window->findChild<T *>(QLatin1String(name));
 }
 
-// The statements the open-order list, the lookups and the editor run, for
-// the bare side of each figure.
-const QString listaOS = QStringLiteral("SELECT OS.COD, CLIENTES.NOME, CLIENTES.FONE, STATUS.STATUS FROM OS "
-                                       "INNER JOIN CLIENTES ON (OS.CODCLI = CLIENTES.COD) "
-                                       "INNER JOIN STATUS FORCE INDEX (PRIMARY) ON (OS.CODSTATUS = STATUS.COD) "
-                                       "WHERE OS.ABERTO = 'S' ORDER BY OS.COD");
-const char *lookups[] = {"SELECT COD, MARCA FROM MARCAS WHERE DEL = 'N'",
-                         "SELECT COD, MODELO FROM MODELOS WHERE DEL = 'N'",
-                         "SELECT COD, PRODUTO FROM PRODUTOS WHERE DEL = 'N'",
-                         "SELECT COD, REVENDEDOR FROM REVENDEDORES WHERE DEL = 'N'",
-                         "SELECT COD, GARANTIA FROM GARANTIA WHERE DEL = 'N'"};
+// The statements the lookups and the editor run, for the bare side of each
+// figure.
+const char *lookups[] = {
+    "SELECT COD, MARCA FROM MARCAS WHERE DEL = 'N'", "SELECT COD, MODELO FROM MODELOS WHERE DEL = 'N'",
+    "SELECT COD, PRODUTO FROM PRODUTOS WHERE DEL = 'N'", "SELECT COD, REVENDEDOR FROM REVENDEDORES WHERE DEL = 'N'",
+    "SELECT COD, GARANTIA FROM GARANTIA WHERE DEL = 'N'"};
 const char *ordem[] = {
     "SELECT CODPROD, CODMARCA, CODMODELO, CODSTATUS, CODGARANTIA, CODREVENDEDOR, DEFALEGADO, DEFCONSTATADO, NF, "
     "SERIE, DATACOMPRA, DESCONTO FROM OS WHERE COD = ? AND ABERTO = 'S'",
@@ -98,8 +94,7 @@ bool withRetry(MoveCount &count, const std::function<bool()> &move)
 
 // `stations` threads, each on a connection of its own, run `work(station,
 // connection)`; returns the wall time in milliseconds.
-double concurrently(int stations, const QString &database,
-                    const std::function<void(int, const QSqlDatabase &)> &work)
+double concurrently(int stations, const QString &database, const std::function<void(int, const QSqlDatabase &)> &work)
 {
     QList<QThread *> threads;
     QAtomicInt errors;
@@ -253,7 +248,7 @@ void BenchShop::orderWindowShow()
         bench::runs(), [] { frmOS->hide(); });
     QCOMPARE(child<QTableView>(frmOS, "gridOS")->model()->rowCount(), m_size.openOrders);
     const bench::Samples bareList = bench::time([&] {
-        bare(listaOS);
+        bare(bench::listaOS);
         for (const char *sql : lookups)
             bare(QLatin1String(sql));
     });
@@ -262,7 +257,7 @@ void BenchShop::orderWindowShow()
                   .program = program,
                   .bare = bareList,
                   .note = QStringLiteral("bare: the list's and the five lookups' statements; plan: %1")
-                              .arg(bench::plan(m_bare, listaOS))});
+                              .arg(bench::plan(m_bare, bench::listaOS))});
 }
 
 // Keystrokes in the order window's name box: the first ten letters of
@@ -276,7 +271,7 @@ void BenchShop::orderWindowLocate()
     QVERIFY(edit && grid);
     QStringList names;
     {
-        QSqlQuery q = db::exec(m_bare, listaOS);
+        QSqlQuery q = db::exec(m_bare, bench::listaOS);
         int row = 0;
         const int step = qMax(1, m_size.openOrders / 20);
         while (q.next() && names.size() < 20)
@@ -395,8 +390,9 @@ void BenchShop::concurrentStock()
     f->exec(QStringLiteral("update PECAS set QUANT = 1000000 where COD = ?"), {part});
     QList<qint64> orders;
     {
-        QSqlQuery q = db::exec(m_bare, QStringLiteral("select COD from OS where ABERTO = 'S' and COD <> :B "
-                                                      "order by COD limit 8"),
+        QSqlQuery q = db::exec(m_bare,
+                               QStringLiteral("select COD from OS where ABERTO = 'S' and COD <> :B "
+                                              "order by COD limit 8"),
                                {{"B", m_shop.bigOrder}});
         while (q.next())
             orders << q.value(0).toLongLong();

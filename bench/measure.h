@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kalveo/db/query.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -31,6 +33,16 @@ int runs();
 // runs ahead of every timed step, outside the time.
 Samples time(const std::function<void()> &step, int count = runs(), const std::function<void()> &before = {});
 
+// Keystrokes as a person types names into a locate box: `begin(name)` readies
+// the box for the next name (untimed), then `key(c)` is timed for each of the
+// name's first `perName` characters.
+Samples keystrokes(const QStringList &names, int perName, const std::function<void(const QString &)> &begin,
+                   const std::function<void(QChar)> &key);
+
+// The names of `count` live clients from COD `fromCod` on, spread evenly over
+// them in COD order.
+QStringList clientNames(const QSqlDatabase &connection, int count, qint64 fromCod = 0);
+
 // One row of the table. `bare` and `peakBytes` may be left out (empty, < 0);
 // peaks come from testmemory (support/memory.h).
 struct Row {
@@ -52,10 +64,13 @@ QSqlDatabase bareConnection(const QString &name, const QString &database);
 // value of every row read, as fast as the driver hands them over. Returns the
 // number of rows.
 qint64 readAll(const QSqlDatabase &connection, const QString &sql, const QVariantList &binds = {});
+// The same for a statement with named placeholders (":INI"), as the program's own.
+qint64 readAll(const QSqlDatabase &connection, const QString &sql, const db::Params &params);
 
 // What EXPLAIN says of `sql` on `connection`, in one line: each table with
 // its access and index ("OS ref IX_OS_ABERTO"), and a temporary table or a
 // sort where the plan needs one.
 QString plan(const QSqlDatabase &connection, const QString &sql, const QVariantList &binds = {});
+QString plan(const QSqlDatabase &connection, const QString &sql, const db::Params &params);
 
 } // namespace bench
