@@ -9,6 +9,8 @@
 namespace clients {
 
 namespace {
+// The list's columns; IX_CLIENTES_LISTA holds them all, so that the list is read
+// from that index alone.
 const QString listColumns = QStringLiteral(
     "COD, NOME, PESSOA, CPF, RG, CNPJ, IE, `END`, COMPL, NUM, BAIRRO, CEP, CIDADE, UF, FONE, FONE2, EMAIL, EMAIL2");
 

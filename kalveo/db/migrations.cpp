@@ -40,6 +40,14 @@ const std::vector<Migration> &migrations()
         // The movement report selects open or closed orders by entry date.
         {3, "indice de OS por situacao e data",
          [](const QSqlDatabase &d) { run(d, "create index if not exists IX_OS_ABERTO_DATA on OS (ABERTO, DATA)"); }},
+        // The client registry's list, in its own order and with every column it
+        // shows, from this index alone: the table's rows carry the photos, and
+        // sorting 50,000 of them took longer than reading them.
+        {4, "indice da lista de clientes",
+         [](const QSqlDatabase &d) {
+             run(d, "create index if not exists IX_CLIENTES_LISTA on CLIENTES (NOME, COD, DEL, PESSOA, CPF, RG, "
+                    "CNPJ, IE, `END`, COMPL, NUM, BAIRRO, CEP, CIDADE, UF, FONE, FONE2, EMAIL, EMAIL2)");
+         }},
     };
     return steps;
 }

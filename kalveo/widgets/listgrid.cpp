@@ -349,6 +349,21 @@ private:
     QTableView *m_view;
 };
 
+// The row indicator, as wide as it is set. The view asks for its size hint at
+// every layout, and a plain header measures up to 200 rows' sections for it,
+// only to be held to its fixed width afterwards.
+class IndicatorHeader : public QHeaderView
+{
+public:
+    explicit IndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the view's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+};
+
 } // namespace
 
 void setUpGrid(QTableView *view, RowModel *model, const GridLook &look)
@@ -357,6 +372,8 @@ void setUpGrid(QTableView *view, RowModel *model, const GridLook &look)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (!dynamic_cast<IndicatorHeader *>(view->verticalHeader()))
+        view->setVerticalHeader(new IndicatorHeader(view));
     QHeaderView *rows = view->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(view->fontMetrics().height() + 6);

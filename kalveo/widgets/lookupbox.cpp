@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardItemModel>
 
 namespace widgets {
 
@@ -26,13 +27,26 @@ void LookupBox::load(QSqlQuery &query)
     const QSqlRecord rec = query.record();
     for (int i = 0; i < rec.count(); ++i)
         m_fields << rec.fieldName(i).toUpper();
+    auto *items = qobject_cast<QStandardItemModel *>(model());
+    QList<QStandardItem *> rows;
     while (query.next()) {
         QList<QVariant> row;
         for (int i = 0; i < rec.count(); ++i)
             row << query.value(i);
-        addItem(row.value(1).toString(), row.value(0));
+        if (items) {
+            // As addItem makes them, put in all at once below.
+            auto *item = new QStandardItem(row.value(1).toString());
+            item->setData(row.value(0), Qt::UserRole);
+            rows << item;
+        } else {
+            addItem(row.value(1).toString(), row.value(0));
+        }
         m_rows << std::move(row);
     }
+    // One insertion for the whole list: one a row made the box and its view
+    // answer every row's insertion on its own.
+    if (items && !rows.isEmpty())
+        items->invisibleRootItem()->appendRows(rows);
     setKey(m_key);
 }
 

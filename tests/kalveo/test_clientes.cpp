@@ -1,5 +1,7 @@
 #include "clientestest.h"
 
+#include "kalveo/clients/cadastro.h"
+#include "kalveo/db/query.h"
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
@@ -48,6 +50,7 @@ private slots:
     void changedElsewhere_data();
     void changedElsewhere();
     void emptyListRefused();
+    void listHeldByItsIndex();
     void deleteClient();
     void locate_data();
     void locate();
@@ -367,6 +370,22 @@ void TestClientes::emptyListRefused()
         QVERIFY2(shown[0].text.startsWith(QStringLiteral("Não há cliente na lista")), qPrintable(shown[0].text));
     }
     QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("INCLUIR"));
+}
+
+// The registry's list is read from IX_CLIENTES_LISTA alone: the index begins
+// with the list's order and holds every column the list reads, so that a
+// column added to the list without the index shows here, not as a slow "Novo".
+void TestClientes::listHeldByItsIndex()
+{
+    QStringList indexed;
+    db::forEachRow(f->check(),
+                   QStringLiteral("select COLUMN_NAME from information_schema.STATISTICS where TABLE_SCHEMA = "
+                                  "database() and TABLE_NAME = 'clientes' and INDEX_NAME = 'IX_CLIENTES_LISTA' "
+                                  "order by SEQ_IN_INDEX"),
+                   {}, [&](const QSqlQuery &q) { indexed << q.value(0).toString().toUpper(); });
+    QCOMPARE(indexed.mid(0, 3), (QStringList{QStringLiteral("NOME"), QStringLiteral("COD"), QStringLiteral("DEL")}));
+    for (const QString &field : clients::camposLista())
+        QVERIFY2(indexed.contains(field), qPrintable(field));
 }
 
 void TestClientes::deleteClient()
