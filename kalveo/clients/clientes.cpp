@@ -73,14 +73,6 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
         common::forceUpperCase(e);
     common::forceLowerCase(m_ui->edEmail);
     common::forceLowerCase(m_ui->edEmail2);
-    // The boxes that share a place are named by the label of that place.
-    m_ui->edBuscaCpf->setAccessibleName(QStringLiteral("CPF:"));
-    m_ui->edBuscaCnpj->setAccessibleName(QStringLiteral("CNPJ:"));
-    m_ui->edCpf->setAccessibleName(QStringLiteral("CPF:"));
-    m_ui->edRg->setAccessibleName(QStringLiteral("RG:"));
-    m_ui->edCnpj->setAccessibleName(QStringLiteral("CNPJ:"));
-    m_ui->edIe->setAccessibleName(QStringLiteral("IE:"));
-    m_ui->btConsultaCep->setAccessibleName(QStringLiteral("Consultar CEP"));
 
     QList<RowModel::Column> columns{{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text,
                                      Qt::AlignRight | Qt::AlignVCenter, 45},
