@@ -5,6 +5,7 @@
 // the same run.
 #include "generate.h"
 #include "measure.h"
+#include "program.h"
 #include "statements.h"
 
 #include "fixture.h"
@@ -82,9 +83,8 @@ private:
 void BenchClientes::initTestCase()
 {
     f = std::make_unique<KalveoFixture>();
-    m_shop = benchdata::generate(f->check(), m_size);
+    m_shop = bench::generateShop(*f, m_size);
     QCOMPARE(m_shop.clients, m_size.clients);
-    qInfo().noquote() << m_shop.summary(m_size);
     m_bare = bench::bareConnection(QStringLiteral("bare"), f->database());
     QVERIFY(f->startAndLogin());
     QVERIFY(frmClientes && frmBuscaCliente);
@@ -113,11 +113,7 @@ void BenchClientes::initTestCase()
 
 void BenchClientes::cleanupTestCase()
 {
-    destroyKalveoWindows();
-    m_bare.close();
-    m_bare = {};
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
-    f.reset();
+    bench::closeProgram(f, m_bare);
 }
 
 void BenchClientes::cleanup()

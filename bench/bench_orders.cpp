@@ -6,6 +6,7 @@
 // started and logged in on the offscreen platform.
 #include "generate.h"
 #include "measure.h"
+#include "program.h"
 #include "statements.h"
 
 #include "fixture.h"
@@ -165,10 +166,9 @@ private:
 void BenchOrders::initTestCase()
 {
     f = std::make_unique<KalveoFixture>();
-    m_shop = benchdata::generate(f->check(), m_size);
+    m_shop = bench::generateShop(*f, m_size);
     QCOMPARE(m_shop.clients, m_size.clients);
     QCOMPARE(m_shop.openOrders, m_size.openOrders);
-    qInfo().noquote() << m_shop.summary(m_size);
     m_bare = bench::bareConnection(QStringLiteral("bare"), f->database());
     QVERIFY(f->startAndLogin());
     QVERIFY(frmOS && frmBuscaCliente && frmInicial);
@@ -176,11 +176,7 @@ void BenchOrders::initTestCase()
 
 void BenchOrders::cleanupTestCase()
 {
-    destroyKalveoWindows();
-    m_bare.close();
-    m_bare = {};
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
-    f.reset();
+    bench::closeProgram(f, m_bare);
 }
 
 void BenchOrders::cleanup()

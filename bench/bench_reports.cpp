@@ -6,6 +6,7 @@
 // of its own, with that process's peak memory.
 #include "generate.h"
 #include "measure.h"
+#include "program.h"
 
 #include "fixture.h"
 
@@ -93,8 +94,7 @@ void BenchReports::initTestCase()
         conf.setValue(QStringLiteral("database/name"), database);
         conf.sync();
     } else {
-        const benchdata::Shop shop = benchdata::generate(f->check(), m_size);
-        qInfo().noquote() << shop.summary(m_size);
+        bench::generateShop(*f, m_size);
     }
     m_bare = bench::bareConnection(QStringLiteral("bare"), database);
     QVERIFY(f->startAndLogin());
@@ -104,11 +104,7 @@ void BenchReports::initTestCase()
 
 void BenchReports::cleanupTestCase()
 {
-    destroyKalveoWindows();
-    m_bare.close();
-    m_bare = {};
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
-    f.reset();
+    bench::closeProgram(f, m_bare);
 }
 
 void BenchReports::cleanup()

@@ -5,6 +5,7 @@
 // balance at once. The real program runs on the offscreen platform.
 #include "generate.h"
 #include "measure.h"
+#include "program.h"
 #include "statements.h"
 
 #include "fixture.h"
@@ -163,10 +164,9 @@ private:
 void BenchShop::initTestCase()
 {
     f = std::make_unique<KalveoFixture>();
-    m_shop = benchdata::generate(f->check(), m_size);
+    m_shop = bench::generateShop(*f, m_size);
     QCOMPARE(m_shop.clients, m_size.clients);
     QCOMPARE(m_shop.openOrders, m_size.openOrders);
-    qInfo().noquote() << m_shop.summary(m_size);
     m_bare = bench::bareConnection(QStringLiteral("bare"), f->database());
     if (m_size.name == QLatin1String("small"))
         m_movesPerStation = 100;
@@ -175,11 +175,7 @@ void BenchShop::initTestCase()
 
 void BenchShop::cleanupTestCase()
 {
-    destroyKalveoWindows();
-    m_bare.close();
-    m_bare = {};
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
-    f.reset();
+    bench::closeProgram(f, m_bare);
 }
 
 void BenchShop::cleanup()

@@ -61,7 +61,8 @@ private:
 };
 
 std::unique_ptr<Output> pdfOutput(const Paged &doc, const QString &path);
-// One file per page, named as writePng names them.
+// One PNG file per page: `path` itself for a single page, else "name-1.png",
+// "name-2.png"... beside it.
 std::unique_ptr<Output> pngOutput(const Paged &doc, const QString &path, int dpi = 150);
 // On `printer`, prepared, for as long as the output lives; the pages of its
 // page range when one is chosen.

@@ -245,10 +245,4 @@ bool writePdf(const Paged &doc, const QString &path)
     return runToEnd(*pdfOutput(doc, path));
 }
 
-QStringList writePng(const Paged &doc, const QString &path, int dpi)
-{
-    const std::unique_ptr<Output> out = pngOutput(doc, path, dpi);
-    return runToEnd(*out) ? out->files() : QStringList();
-}
-
 } // namespace report

@@ -33,9 +33,5 @@ void preparePrinter(QPrinter &printer, const Paged &doc);
 bool print(const Paged &doc, QPrinter &printer);
 // All pages into one PDF file; false, with no file left, when it cannot be written.
 bool writePdf(const Paged &doc, const QString &path);
-// One PNG file per page: `path` itself for a single page, else "name-1.png",
-// "name-2.png"... beside it. Returns the files written; empty, with none left,
-// on failure.
-QStringList writePng(const Paged &doc, const QString &path, int dpi = 150);
 
 } // namespace report

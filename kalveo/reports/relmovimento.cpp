@@ -28,22 +28,15 @@ constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 QList<RowModel::Column> columns()
 {
     const auto text = [](const char *field, const char *header, int width) {
-        return RowModel::Column{
-            .field = QString::fromLatin1(field), .header = QString::fromUtf8(header), .width = width};
+        return ReportRows::column(field, header, width);
     };
     const auto dated = [](const char *field, const char *header, F format, int width) {
-        return RowModel::Column{QString::fromLatin1(field), QString::fromUtf8(header), format,
-                                Qt::AlignLeft | Qt::AlignVCenter, width};
+        return ReportRows::column(field, header, width, Qt::AlignLeft | Qt::AlignVCenter, format);
     };
     const auto money = [](const char *field, const char *header, int width) {
-        return RowModel::Column{.field = QString::fromLatin1(field),
-                                .header = QString::fromUtf8(header),
-                                .format = F::Money,
-                                .align = right,
-                                .width = width,
-                                .sample = ReportRows::moneySample};
+        return ReportRows::column(field, header, width, right, F::Money);
     };
-    return {{QStringLiteral("COD"), QStringLiteral("Nº O.S"), F::OrderNumber, right, 59},
+    return {ReportRows::column("COD", "Nº O.S", 59, right, F::OrderNumber),
             text("NOME", "Nome", 190),
             text("PRODUTO", "Produto", 150),
             text("MARCA", "Marca", 120),

@@ -15,17 +15,6 @@ using widgets::RowModel;
 constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment centre = Qt::AlignCenter;
-
-RowModel::Column column(const char *field, const char *header, int width, Qt::Alignment align = left,
-                        RowModel::Format format = RowModel::Format::Text)
-{
-    return {.field = QString::fromLatin1(field),
-            .header = QString::fromUtf8(header),
-            .format = format,
-            .align = align,
-            .width = width,
-            .sample = format == RowModel::Format::Money ? ReportRows::moneySample : QString()};
-}
 } // namespace
 
 TfrmRelCredDeb::TfrmRelCredDeb(QWidget *parent) : RelPeriodo(parent)
@@ -33,13 +22,15 @@ TfrmRelCredDeb::TfrmRelCredDeb(QWidget *parent) : RelPeriodo(parent)
     setObjectName(QStringLiteral("frmRelCredDeb"));
     setWindowTitle(QStringLiteral("Relatório de Créditos e Débitos"));
     const auto money = RowModel::Format::Money;
-    setColumns(new ReportRows({column("COD", "Cód. Mov.", 61, right), column("NOME", "Nome", 176),
-                               column("TIPO", "Tipo", 81), column("FORMA", "Forma Pag.", 84),
-                               column("DATAPAG", "Data Pag.", 65, left, RowModel::Format::Date),
-                               column("HORAPAG", "Hora Pag.", 65, centre, RowModel::Format::Time),
-                               column("VALORPAGO", "Valor Pago", 60, right, money),
-                               column("VALORREST", "Valor Rest.", 61, right, money), column("USUARIO", "Usuário", 101)},
-                              this));
+    setColumns(
+        new ReportRows({ReportRows::column("COD", "Cód. Mov.", 61, right), ReportRows::column("NOME", "Nome", 176),
+                        ReportRows::column("TIPO", "Tipo", 81), ReportRows::column("FORMA", "Forma Pag.", 84),
+                        ReportRows::column("DATAPAG", "Data Pag.", 65, left, RowModel::Format::Date),
+                        ReportRows::column("HORAPAG", "Hora Pag.", 65, centre, RowModel::Format::Time),
+                        ReportRows::column("VALORPAGO", "Valor Pago", 60, right, money),
+                        ReportRows::column("VALORREST", "Valor Rest.", 61, right, money),
+                        ReportRows::column("USUARIO", "Usuário", 101)},
+                       this));
     ui()->spdImprimir->hide();
     widgets::setupToolWindow(this, 784, 606);
 }
@@ -68,14 +59,14 @@ TfrmRelEntradaPecas::TfrmRelEntradaPecas(QWidget *parent) : RelPeriodo(parent)
     setWindowTitle(QStringLiteral("Relatório de Entrada de Peças"));
     // Bar codes are EAN-13 as a rule; the time is as the stock entry stored
     // it, "HH:MM" as a rule.
-    RowModel::Column barras = column("COD_BARRAS", "Cód. Barras", 89);
+    RowModel::Column barras = ReportRows::column("COD_BARRAS", "Cód. Barras", 89);
     barras.sample = QStringLiteral("0000000000000");
-    RowModel::Column hora = column("HORA", "Hora", 40, centre);
+    RowModel::Column hora = ReportRows::column("HORA", "Hora", 40, centre);
     hora.sample = QStringLiteral("00:00");
-    setColumns(new ReportRows({barras, column("PECA", "Nome", 406),
-                               column("QUANTIDADE", "Quant.", 54, centre), hora,
-                               column("DATA", "Data", 67, left, RowModel::Format::Date),
-                               column("USUARIO", "Usuário", 101)},
+    setColumns(new ReportRows({barras, ReportRows::column("PECA", "Nome", 406),
+                               ReportRows::column("QUANTIDADE", "Quant.", 54, centre), hora,
+                               ReportRows::column("DATA", "Data", 67, left, RowModel::Format::Date),
+                               ReportRows::column("USUARIO", "Usuário", 101)},
                               this));
     ui()->frTotais->hide();
     // Resizable; "Imprimir" does nothing.

@@ -12,5 +12,8 @@ public:
     // What an amount column shows whole: thousands, as the lists' widths were
     // given for, and negative (debits are logged so).
     static inline const QString moneySample = QStringLiteral("R$ -0.000,00");
+    // A report list's column; an amount column is never narrower than moneySample.
+    static Column column(const char *field, const char *header, int width,
+                         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, Format format = Format::Text);
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };
