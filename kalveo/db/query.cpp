@@ -13,8 +13,6 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 
-#include <limits>
-
 namespace db {
 
 namespace {
@@ -49,18 +47,6 @@ QSet<QString> &brokenTransactions()
 bool inTransaction(const QSqlDatabase &database)
 {
     return transactionDepth().value(database.connectionName()) > 0;
-}
-
-// TABLE.COLUMN (upper case) -> width in characters.
-QHash<QString, int> &columnWidths()
-{
-    static QHash<QString, int> widths;
-    return widths;
-}
-
-QString widthKey(const QString &table, const QString &column)
-{
-    return table.toUpper() + QLatin1Char('.') + column.toUpper();
 }
 
 // A value as its column stores it: refused in Portuguese when the column
@@ -331,26 +317,6 @@ int updateByCod(const QSqlDatabase &database, const QString &table, qint64 cod, 
 int updateByCod(const QString &table, qint64 cod, const Params &columns)
 {
     return updateByCod(Session::instance().db(), table, cod, columns);
-}
-
-void loadColumnWidths(const QSqlDatabase &database)
-{
-    QSqlQuery q =
-        exec(database, QStringLiteral("select TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH "
-                                      "from information_schema.COLUMNS "
-                                      "where TABLE_SCHEMA = database() and CHARACTER_MAXIMUM_LENGTH is not null"));
-    QHash<QString, int> widths;
-    while (q.next()) {
-        const qlonglong w = q.value(2).toLongLong();
-        widths.insert(widthKey(q.value(0).toString(), q.value(1).toString()),
-                      static_cast<int>(std::min<qlonglong>(w, std::numeric_limits<int>::max())));
-    }
-    columnWidths() = std::move(widths);
-}
-
-int columnWidth(const QString &table, const QString &column)
-{
-    return columnWidths().value(widthKey(table, column), -1);
 }
 
 const QString &plainName(const QString &name)
