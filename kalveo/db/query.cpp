@@ -111,6 +111,16 @@ void clearUnreachable(const QSqlDatabase &database)
 }
 
 namespace {
+[[noreturn]] void raiseStep(const QSqlError &e, const QSqlDatabase &given, link::Step step);
+
+// The link is opened again, or the server's unreachability is raised.
+void reopenOrRaise(const QSqlDatabase &database, link::Step step = link::Step::Read)
+{
+    QSqlError failure;
+    if (!link::reopen(database, failure))
+        raiseStep(failure, database, step);
+}
+
 [[noreturn]] void raiseStep(const QSqlError &e, const QSqlDatabase &given, link::Step step)
 {
     // Errors without their connection come from the program's one connection.
@@ -119,9 +129,7 @@ namespace {
         // Dropped by a server that may well be there again: open it anew, so
         // that the next action works; only a server that cannot be reached
         // ends the program.
-        QSqlError failure;
-        if (!link::reopen(database, failure))
-            raiseStep(failure, database, step);
+        reopenOrRaise(database, step);
         if (inTransaction(database)) {
             brokenTransactions().insert(database.connectionName());
             if (step != link::Step::Commit)
@@ -138,14 +146,6 @@ namespace {
             unreachableHandler()(error);
     }
     throw error;
-}
-
-// The link is opened again, or the server's unreachability is raised.
-void reopenOrRaise(const QSqlDatabase &database)
-{
-    QSqlError failure;
-    if (!link::reopen(database, failure))
-        raiseStep(failure, database, link::Step::Read);
 }
 
 // A server known unreachable, or a transaction the server undid when it
