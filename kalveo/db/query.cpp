@@ -158,8 +158,8 @@ void refuseDeadLink(const QSqlDatabase &database)
         throw DbError(common::CR_SERVER_LOST, link::explain(link::Step::InTransaction), true);
 }
 
-// A query on an open connection.
-QSqlQuery newQuery(const QSqlDatabase &database)
+// The connection usable and open, or the reason it is not thrown.
+void openLink(const QSqlDatabase &database)
 {
     refuseDeadLink(database);
     if (!database.isOpen()) {
@@ -167,6 +167,12 @@ QSqlQuery newQuery(const QSqlDatabase &database)
         if (!d.open())
             raise(d.lastError(), database);
     }
+}
+
+// A query on an open connection.
+QSqlQuery newQuery(const QSqlDatabase &database)
+{
+    openLink(database);
     return QSqlQuery(database);
 }
 
@@ -342,9 +348,7 @@ Transaction::Transaction(QSqlDatabase database) : m_db(std::move(database))
 {
     const int depth = transactionDepth().value(m_db.connectionName());
     if (depth == 0) {
-        refuseDeadLink(m_db);
-        if (!m_db.isOpen() && !m_db.open())
-            raise(m_db.lastError(), m_db);
+        openLink(m_db);
         if (!m_db.transaction()) {
             // Nothing has begun yet: on a dropped link it begins on the reopened one.
             if (!link::lost(m_db.lastError()))
