@@ -23,8 +23,7 @@ public:
         QStringList out;
         for (const QCameraDevice &d : QMediaDevices::videoInputs())
             out << d.description();
-        // Ten at most, as the driver list has always held.
-        return out.mid(0, 10);
+        return out;
     }
 
     bool start(int index, QWidget *area, QString &error) override

@@ -231,8 +231,6 @@ void TfrmClientes::gridClientesDblClick()
         btNovoClick();
         return;
     }
-    m_ui->MemoReferencia->clear();
-    m_ui->MemoOBSCLI->clear();
     m_modo = alterar;
     m_cod = cod;
     m_carregado = std::move(loaded);

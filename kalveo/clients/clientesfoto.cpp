@@ -130,6 +130,7 @@ void TfrmClientes::btCapturaClick()
 void TfrmClientes::btDriverClick()
 {
     ensureCamera();
+    // Ten at most, as the driver list has always held.
     const QStringList devices = m_camera->devices().mid(0, 10);
     if (devices.isEmpty()) {
         Dialogs::warning(this, fotoTitle, QStringLiteral("Nenhuma câmera foi encontrada neste computador."));

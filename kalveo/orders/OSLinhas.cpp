@@ -160,7 +160,7 @@ void TfrmOS::edQuantPecasKeyPress()
     const bool empty = m_ui->edQuantPecas->text().trimmed().isEmpty();
     const std::optional<int> typed = empty ? 0 : m_ui->edQuantPecas->number();
     if (!typed) {
-        Dialogs::warning(this, QStringLiteral("Quantidade de Peças"), m_ui->edQuantPecas->refusal());
+        Dialogs::warning(this, tituloQuantidade, m_ui->edQuantPecas->refusal());
         m_ui->edQuantPecas->setFocus();
         return;
     }

@@ -11,8 +11,9 @@ bool vivo(const QSqlDatabase &database, const QString &sql, qint64 cod)
 {
     return db::scalar(database, sql, {{"COD", cod}}).toString() == QLatin1String("N");
 }
-} // namespace
 
+// Locks the order's row until the transaction ends: Feito while the order is
+// open, otherwise why not.
 Resultado travarOS(const QSqlDatabase &database, qint64 codOS)
 {
     const QVariant aberto =
@@ -21,6 +22,7 @@ Resultado travarOS(const QSqlDatabase &database, qint64 codOS)
         return Resultado::OSExcluida;
     return aberto.toString() == QLatin1String("S") ? Resultado::Feito : Resultado::OSFinalizada;
 }
+} // namespace
 
 Resultado naOSAberta(const QSqlDatabase &database, qint64 codOS, const std::function<Resultado()> &change)
 {

@@ -20,11 +20,9 @@ enum class Resultado {
     ItemExcluido, // the part or service is marked deleted in the catalogue
 };
 
-// Locks the order's row until the caller's transaction ends: Feito while the
-// order is open, otherwise why not.
-Resultado travarOS(const QSqlDatabase &database, qint64 codOS);
-// Runs `change` in one transaction after travarOS, only while the order is
-// open; commits only when the change comes to Feito.
+// Runs `change` in one transaction that has locked the order's row, only
+// while the order is open (otherwise why not); commits only when the change
+// comes to Feito.
 Resultado naOSAberta(const QSqlDatabase &database, qint64 codOS, const std::function<Resultado()> &change);
 
 // Units of a part put on the order: into the line shown (`linha`), or a new

@@ -60,25 +60,20 @@ TfrmConfig::~TfrmConfig()
 
 void TfrmConfig::FormShow()
 {
+    QSqlQuery q =
+        db::exec(QStringLiteral("select FOTOINI, TIPOIMAGE, EMPRESA, CNPJ, ENDERECO, FONES, BAIRRO, CIDADE, UF "
+                                "from config order by COD limit 1"));
+    const bool row = q.next();
     // The picture first: one that does not decode stops here, and the boxes
     // keep their earlier texts.
-    showPicture();
-    QSqlQuery q = db::exec(
-        QStringLiteral("select EMPRESA, CNPJ, ENDERECO, FONES, BAIRRO, CIDADE, UF from config order by COD limit 1"));
-    const bool row = q.next();
+    if (row)
+        if (const std::optional<QImage> picture =
+                db::readCompanyPicture(q.value(0).toByteArray(), q.value(1).toString()))
+            m_ui->imgInicial->setPixmap(QPixmap::fromImage(*picture));
     const QList<QLineEdit *> boxes{m_ui->edEmpresa, m_ui->edCnpj,   m_ui->edEndereco, m_ui->edFones,
                                    m_ui->edBairro,  m_ui->edCidade, m_ui->edUf};
     for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(row ? q.value(i).toString() : QString());
-}
-
-void TfrmConfig::showPicture()
-{
-    QSqlQuery q = db::exec(QStringLiteral("select FOTOINI, TIPOIMAGE from config order by COD limit 1"));
-    if (!q.next())
-        return;
-    if (const std::optional<QImage> picture = db::readCompanyPicture(q.value(0).toByteArray(), q.value(1).toString()))
-        m_ui->imgInicial->setPixmap(QPixmap::fromImage(*picture));
+        boxes[i]->setText(row ? q.value(i + 2).toString() : QString());
 }
 
 void TfrmConfig::btCapturarClick()

@@ -35,7 +35,6 @@ protected:
     void FormShow() override;
 
 private:
-    void showPicture();
     void saveDados();
     void saveSkin();
     std::unique_ptr<Ui::TfrmConfig> m_ui;

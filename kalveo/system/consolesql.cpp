@@ -314,16 +314,18 @@ CellWrite writeCell(const QString &table, const QString &column, const QVariant 
                 QStringLiteral("A linha de COD %1 não existe mais na tabela %2: nada foi gravado.")
                     .arg(cod.toString(), table),
                 {}};
-    const QVariant now = db::scalar(QStringLiteral("select %1").arg(quoted(name)) + where, {{"COD", cod}});
+    const auto stored = [&] {
+        return db::scalar(QStringLiteral("select %1").arg(quoted(name)) + where, {{"COD", cod}});
+    };
     if (!unchanged.toBool())
         return {Written::RowChanged,
                 QStringLiteral("A coluna %1 da linha de COD %2 foi alterada em outra estação depois da consulta: "
                                "nada foi gravado. A grade mostra agora o valor gravado.")
                     .arg(name, cod.toString()),
-                now};
+                stored()};
     db::exec(QStringLiteral("update %1 set %2 = :V where COD = :COD").arg(quoted(table), quoted(name)),
              {{"V", *value}, {"COD", cod}});
-    CellWrite w{Written::Done, {}, db::scalar(QStringLiteral("select %1").arg(quoted(name)) + where, {{"COD", cod}})};
+    CellWrite w{Written::Done, {}, stored()};
     t.commit();
     return w;
 }
@@ -334,7 +336,7 @@ QString display(const QVariant &value)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return fmt::date(value.toDate());
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     case QMetaType::QTime:

@@ -30,7 +30,6 @@ TfrmLinks::TfrmLinks(QWidget *parent) : widgets::ToolWindow(parent), m_ui(std::m
                             {.field = QStringLiteral("NOME"), .header = QStringLiteral("Nome"), .width = 200},
                             {.field = QStringLiteral("HOST"), .header = QStringLiteral("Host / IP")}},
                            this);
-    m_ui->gridLinks->setModel(m_links);
     widgets::setUpGrid(m_ui->gridLinks, m_links);
 
     common::connectGuarded(m_ui->btNovo, &QPushButton::clicked, this, &TfrmLinks::btNovoClick);

@@ -24,8 +24,6 @@ const QString table = QStringLiteral("SENHAS");
 const QString captionCadastro = QStringLiteral("Cadastro");
 const QString captionAlteracao = QStringLiteral("Alteração de Cadastro");
 constexpr int loginWidth = 10;
-
-const widgets::GridLook look{20, false, true, true};
 } // namespace
 
 TfrmUsuarios::TfrmUsuarios(QWidget *parent)
@@ -44,7 +42,7 @@ TfrmUsuarios::TfrmUsuarios(QWidget *parent)
          {QStringLiteral("LOGIN"), QStringLiteral("Login"), widgets::RowModel::Format::Text,
           Qt::AlignLeft | Qt::AlignVCenter, 142}},
         this);
-    widgets::setUpGrid(m_ui->gridUsuarios, m_usuarios, look);
+    widgets::setUpGrid(m_ui->gridUsuarios, m_usuarios, {.indicator = 20, .movableColumns = false});
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar1Panel0"));
@@ -84,7 +82,6 @@ void TfrmUsuarios::openList(qint64 keep)
 {
     QSqlQuery q = db::exec(QStringLiteral("select COD, NOME, LOGIN from senhas where DEL = 'N' order by COD"));
     m_usuarios->load(q);
-    widgets::setUpGrid(m_ui->gridUsuarios, m_usuarios, look);
     if (m_usuarios->rowCount() > 0)
         widgets::selectCod(m_ui->gridUsuarios, keep);
 }

@@ -29,4 +29,14 @@ int ordem(KalveoFixture &f, int codCli, double pecas, double servicos, double de
     return cod;
 }
 
+QVariant os(KalveoFixture &f, const char *column, qint64 cod)
+{
+    return f.scalar(QStringLiteral("select %1 from OS where COD = ?").arg(QLatin1String(column)), {cod});
+}
+
+double saldo(KalveoFixture &f, qint64 cli)
+{
+    return f.scalar(QStringLiteral("select MONETARIO from CLIENTES where COD = ?"), {cli}).toDouble();
+}
+
 } // namespace pagamento

@@ -14,4 +14,9 @@ int cliente(KalveoFixture &f, double saldo, const QString &nome = QStringLiteral
 // the given totals (none when 0) and the order's discount; returns its COD.
 int ordem(KalveoFixture &f, int codCli, double pecas, double servicos, double desconto = 0);
 
+// A column of the order as stored.
+QVariant os(KalveoFixture &f, const char *column, qint64 cod);
+// The client's balance as stored.
+double saldo(KalveoFixture &f, qint64 cli);
+
 } // namespace pagamento

@@ -53,11 +53,6 @@ private:
     }
     // Types into an amount box and leaves it with Tab, checking the text on the way.
     void typeAndLeave(QLineEdit *box, const QString &shownColumn);
-    QVariant os(const char *column, qint64 cod)
-    {
-        return f->scalar(u"select %1 from OS where COD = ?"_s.arg(QLatin1String(column)), {cod});
-    }
-    double saldo(qint64 cli) { return f->scalar(u"select MONETARIO from CLIENTES where COD = ?"_s, {cli}).toDouble(); }
 
     std::unique_ptr<KalveoFixture> f;
 };
@@ -160,9 +155,9 @@ void TestAmounts::paymentBox()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, u"Ordem de Serviço Finalizada com Sucesso!"_s);
     QFETCH(double, amount);
-    QCOMPARE(os("VALORPAGO", cod).toDouble(), amount);
-    QCOMPARE(os("DESCONTO", cod).toDouble(), 0.0);
-    QCOMPARE(saldo(cli), amount - 100);
+    QCOMPARE(pagamento::os(*f, "VALORPAGO", cod).toDouble(), amount);
+    QCOMPARE(pagamento::os(*f, "DESCONTO", cod).toDouble(), 0.0);
+    QCOMPARE(pagamento::saldo(*f, cli), amount - 100);
 }
 
 void TestAmounts::creditBox()
@@ -179,7 +174,7 @@ void TestAmounts::creditBox()
 
     QCOMPARE(Dialogs::takeShown().size(), 2);
     QFETCH(double, amount);
-    QCOMPARE(saldo(ana), amount);
+    QCOMPARE(pagamento::saldo(*f, ana), amount);
     QCOMPARE(f->scalar(u"select VALORPAGO from MOVIMENTOCREDDEB where CODCLI = ?"_s, {ana}).toDouble(), amount);
 }
 
@@ -200,7 +195,7 @@ void TestAmounts::orderDiscount()
         Dialogs::queueAnswer(Dialogs::Answer::Yes);
         QTest::keyClick(frmOS->ui()->edNF, Qt::Key_F11);
         QCOMPARE(Dialogs::takeShown().size(), 2);
-        QCOMPARE(os("DESCONTO", cod).toDouble(), amount);
+        QCOMPARE(pagamento::os(*f, "DESCONTO", cod).toDouble(), amount);
         QTest::keyClick(frmOS->ui()->gridOS, Qt::Key_F7);
         QTEST(desconto->text(), "shown");
     }
@@ -265,7 +260,7 @@ void TestAmounts::storedBeyondTheCapKept()
     Dialogs::queueAnswer(Dialogs::Answer::Yes);
     QTest::keyClick(frmOS->ui()->edNF, Qt::Key_F11);
     QCOMPARE(Dialogs::takeShown().size(), 2);
-    QCOMPARE(os("DESCONTO", cod).toDouble(), 1e23);
+    QCOMPARE(pagamento::os(*f, "DESCONTO", cod).toDouble(), 1e23);
 }
 
 KALVEO_TEST_MAIN(TestAmounts)

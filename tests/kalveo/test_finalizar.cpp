@@ -46,10 +46,6 @@ private slots:
 
 private:
     Ui::TfrmOS *ui() { return frmOS->ui(); }
-    QVariant os(const char *column, qint64 cod)
-    {
-        return f->scalar(u"select %1 from OS where COD = ?"_s.arg(QLatin1String(column)), {cod});
-    }
     // The windows made by hand, as the start-up makes them, with a user logged in.
     void openWindows();
     // An order of the client ready to be finalized (with a service line when
@@ -153,10 +149,10 @@ void TestFinalizar::mainRoad()
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
     QTest::keyClick(ui()->edNF, Qt::Key_F4);
     QVERIFY(Dialogs::takeShown().isEmpty());
-    QCOMPARE(os("NF", cod).toString(), u"777"_s);
-    QCOMPARE(os("DESCONTO", cod).toDouble(), 30.5);
-    QCOMPARE(os("DATA", cod).toDate(), QDate::currentDate());
-    QVERIFY(!os("HORA", cod).isNull());
+    QCOMPARE(pagamento::os(*f, "NF", cod).toString(), u"777"_s);
+    QCOMPARE(pagamento::os(*f, "DESCONTO", cod).toDouble(), 30.5);
+    QCOMPARE(pagamento::os(*f, "DATA", cod).toDate(), QDate::currentDate());
+    QVERIFY(!pagamento::os(*f, "HORA", cod).isNull());
 
     QVERIFY(frmPagamento->isVisible());
     QVERIFY(!frmOS->isEnabled());
@@ -183,14 +179,14 @@ void TestFinalizar::mainRoad()
     QCOMPARE(boxes[0].caption, caption);
     QCOMPARE(boxes[0].text, u"Ordem de Serviço Finalizada com Sucesso!"_s);
 
-    QCOMPARE(os("ABERTO", cod).toString(), u"N"_s);
-    QCOMPARE(os("VALORPAGO", cod).toDouble(), 199.5);
-    QCOMPARE(os("VALORPECA", cod).toDouble(), 200.0);
-    QCOMPARE(os("VALORSERV", cod).toDouble(), 50.0);
-    QCOMPARE(os("DESCONTO", cod).toDouble(), 30.5);
-    QCOMPARE(os("USUARIO", cod).toString(), u"ADMIN"_s);
-    QCOMPARE(os("DATASAIDA", cod).toDate(), QDate::currentDate());
-    QCOMPARE(f->scalar(u"select MONETARIO from CLIENTES where COD = ?"_s, {maria}).toDouble(), 0.0);
+    QCOMPARE(pagamento::os(*f, "ABERTO", cod).toString(), u"N"_s);
+    QCOMPARE(pagamento::os(*f, "VALORPAGO", cod).toDouble(), 199.5);
+    QCOMPARE(pagamento::os(*f, "VALORPECA", cod).toDouble(), 200.0);
+    QCOMPARE(pagamento::os(*f, "VALORSERV", cod).toDouble(), 50.0);
+    QCOMPARE(pagamento::os(*f, "DESCONTO", cod).toDouble(), 30.5);
+    QCOMPARE(pagamento::os(*f, "USUARIO", cod).toString(), u"ADMIN"_s);
+    QCOMPARE(pagamento::os(*f, "DATASAIDA", cod).toDate(), QDate::currentDate());
+    QCOMPARE(pagamento::saldo(*f, maria), 0.0);
 
     QVERIFY(!frmPagamento->isVisible());
     QVERIFY(frmOS->isEnabled());
@@ -251,7 +247,7 @@ void TestFinalizar::refusals()
     QVERIFY(TfrmPagamento::takeShown().isEmpty());
     QCOMPARE(frmOS->orderLoaded(), loaded);
     if (cod)
-        QVERIFY(os("HORA", cod).isNull());
+        QVERIFY(pagamento::os(*f, "HORA", cod).isNull());
 }
 
 void TestFinalizar::closingKeepsOrderLoaded_data()
@@ -290,11 +286,11 @@ void TestFinalizar::closingKeepsOrderLoaded()
     QCOMPARE(ui()->btConfirmar->text(), u"(F11) Confirmar Alteração"_s);
     QVERIFY(!ui()->gridOS->isEnabled());
     QCOMPARE(ui()->edNF->text(), u"12"_s);
-    QCOMPARE(os("NF", cod).toString(), u"12"_s);
-    QCOMPARE(os("ABERTO", cod).toString(), u"S"_s);
-    QVERIFY(os("VALORPAGO", cod).isNull());
-    QVERIFY(os("OPERACAO", cod).isNull());
-    QCOMPARE(f->scalar(u"select MONETARIO from CLIENTES where COD = ?"_s, {cli}).toDouble(), 30.0);
+    QCOMPARE(pagamento::os(*f, "NF", cod).toString(), u"12"_s);
+    QCOMPARE(pagamento::os(*f, "ABERTO", cod).toString(), u"S"_s);
+    QVERIFY(pagamento::os(*f, "VALORPAGO", cod).isNull());
+    QVERIFY(pagamento::os(*f, "OPERACAO", cod).isNull());
+    QCOMPARE(pagamento::saldo(*f, cli), 30.0);
     QVERIFY(Dialogs::takeShown().isEmpty());
 
     // Finalizing again opens the payment again; the window's reset clears the discount typed there.
@@ -342,7 +338,7 @@ void TestFinalizar::goneElsewhere()
         f->exec(sql, {cod});
         finalizar();
         QVERIFY(TfrmPagamento::takeShown().isEmpty());
-        QVERIFY(os("NF", cod).isNull());
+        QVERIFY(pagamento::os(*f, "NF", cod).isNull());
     }
     warned();
     if (QTest::currentTestFailed())

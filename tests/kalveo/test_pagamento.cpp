@@ -54,14 +54,6 @@ private:
         return screen::field<QLineEdit>(frmPagamento, grupo, rotulo);
     }
     void click(const QString &texto) { screen::click(frmPagamento, texto); }
-    QVariant os(const char *coluna, int cod)
-    {
-        return f->scalar(QStringLiteral("select %1 from OS where COD = ?").arg(QLatin1String(coluna)), {cod});
-    }
-    double saldo(int cli)
-    {
-        return f->scalar(QStringLiteral("select MONETARIO from CLIENTES where COD = ?"), {cli}).toDouble();
-    }
     // Confirms and checks the window went with the success message.
     void confirmar();
 
@@ -254,20 +246,20 @@ void TestPagamento::payment()
     }
     confirmar();
 
-    QTEST(os("DESCONTO", cod).toDouble(), "descontoFinal");
-    QTEST(os("VALORPAGO", cod).toDouble(), "pago");
-    QTEST(saldo(cli), "saldoDepois");
+    QTEST(os(*f, "DESCONTO", cod).toDouble(), "descontoFinal");
+    QTEST(os(*f, "VALORPAGO", cod).toDouble(), "pago");
+    QTEST(saldo(*f, cli), "saldoDepois");
     QFETCH(QString, operacao);
-    QCOMPARE(os("OPERACAO", cod).isNull(), operacao.isEmpty());
-    QCOMPARE(os("OPERACAO", cod).toString(), operacao);
-    QCOMPARE(os("ABERTO", cod).toString(), QStringLiteral("N"));
-    QCOMPARE(os("VALORPECA", cod).toDouble(), 60.0);
-    QCOMPARE(os("VALORSERV", cod).toDouble(), 40.0);
-    QCOMPARE(os("USUARIO", cod).toString(), QStringLiteral("ADMIN"));
-    QCOMPARE(os("DATASAIDA", cod).toDate(), QDate::currentDate());
-    QVERIFY(!os("HORASAIDA", cod).isNull());
-    QCOMPARE(os("MODOPAG", cod).toString(), QStringLiteral("AVISTA"));
-    QCOMPARE(os("FORMA", cod).toString(), QStringLiteral("DINHEIRO"));
+    QCOMPARE(os(*f, "OPERACAO", cod).isNull(), operacao.isEmpty());
+    QCOMPARE(os(*f, "OPERACAO", cod).toString(), operacao);
+    QCOMPARE(os(*f, "ABERTO", cod).toString(), QStringLiteral("N"));
+    QCOMPARE(os(*f, "VALORPECA", cod).toDouble(), 60.0);
+    QCOMPARE(os(*f, "VALORSERV", cod).toDouble(), 40.0);
+    QCOMPARE(os(*f, "USUARIO", cod).toString(), QStringLiteral("ADMIN"));
+    QCOMPARE(os(*f, "DATASAIDA", cod).toDate(), QDate::currentDate());
+    QVERIFY(!os(*f, "HORASAIDA", cod).isNull());
+    QCOMPARE(os(*f, "MODOPAG", cod).toString(), QStringLiteral("AVISTA"));
+    QCOMPARE(os(*f, "FORMA", cod).toString(), QStringLiteral("DINHEIRO"));
     QCOMPARE(confirmado.size(), 1);
     QCOMPARE(confirmado[0][0].toInt(), cod);
     QCOMPARE(fechada.size(), 1);
@@ -319,8 +311,8 @@ void TestPagamento::closedOrderMovesNothing()
     } else {
         f->exec(QStringLiteral("update OS set ABERTO = 'N', VALORPAGO = 7 where COD = ?"), {cod});
     }
-    const double valorPago = os("VALORPAGO", cod).toDouble();
-    const double saldoAntes = saldo(cli);
+    const double valorPago = os(*f, "VALORPAGO", cod).toDouble();
+    const double saldoAntes = saldo(*f, cli);
     QSignalSpy confirmado(frmPagamento, &TfrmPagamento::pagamentoConfirmado);
     screen::retype(box(QStringLiteral("Valor Pago:")), QStringLiteral("300"));
     click(QStringLiteral("Confirmar"));
@@ -332,8 +324,8 @@ void TestPagamento::closedOrderMovesNothing()
     QCOMPARE(shown[0].text, QStringLiteral("Esta Ordem de Serviço já foi finalizada!"));
     QVERIFY(!frmPagamento->isVisible());
     QCOMPARE(confirmado.size(), 0);
-    QCOMPARE(saldo(cli), saldoAntes);
-    QCOMPARE(os("VALORPAGO", cod).toDouble(), valorPago);
+    QCOMPARE(saldo(*f, cli), saldoAntes);
+    QCOMPARE(os(*f, "VALORPAGO", cod).toDouble(), valorPago);
 }
 
 void TestPagamento::balanceMovedElsewhereIsKept()
@@ -345,7 +337,7 @@ void TestPagamento::balanceMovedElsewhereIsKept()
     // A credit of 50 made at another station while the window is up.
     f->exec(QStringLiteral("update CLIENTES set MONETARIO = MONETARIO + 50 where COD = ?"), {cli});
     confirmar();
-    QCOMPARE(saldo(cli), 50.0);
+    QCOMPARE(saldo(*f, cli), 50.0);
 }
 
 void TestPagamento::printHook_data()
@@ -362,7 +354,7 @@ void TestPagamento::printHook()
     QList<bool> fechadaAoImprimir;
     frmPagamento->setImprimirOS([&](int codOS) {
         impressas << codOS;
-        fechadaAoImprimir << (os("ABERTO", codOS).toString() == QLatin1String("N"));
+        fechadaAoImprimir << (os(*f, "ABERTO", codOS).toString() == QLatin1String("N"));
     });
     const int cod = ordem(*f, cliente(*f, 0), 60, 40);
     QVERIFY(frmPagamento->pagar(cod));
@@ -387,7 +379,7 @@ void TestPagamento::printerFaultStillClosesOrder()
     QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
     QCOMPARE(shown[0].text, QStringLiteral("impressora desligada"));
     QCOMPARE(shown[1].text, QStringLiteral("Ordem de Serviço Finalizada com Sucesso!"));
-    QCOMPARE(os("ABERTO", cod).toString(), QStringLiteral("N"));
+    QCOMPARE(os(*f, "ABERTO", cod).toString(), QStringLiteral("N"));
     QCOMPARE(confirmado.size(), 1);
     QVERIFY(!frmPagamento->isVisible());
 }
@@ -426,8 +418,8 @@ void TestPagamento::choicesKeepState()
     confirmar();
 
     for (int cod : {primeira, segunda}) {
-        QTEST(os("MODOPAG", cod).toString(), "modopag");
-        QTEST(os("FORMA", cod).toString(), "gravada");
+        QTEST(os(*f, "MODOPAG", cod).toString(), "modopag");
+        QTEST(os(*f, "FORMA", cod).toString(), "gravada");
     }
     QCOMPARE(impressas, (QList<int>{primeira, segunda}));
 }

@@ -123,6 +123,9 @@ void TestUsuarios::showsListModesAndCount()
     QCOMPARE(screen::column(grid(), 2), (QStringList{u"ADMIN"_s, u"JOSE"_s, u"ANTIGO"_s}));
     QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     QCOMPARE(grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Login"));
+    // Set up once: the list read again keeps the key hidden and the widths.
+    QVERIFY(grid()->isColumnHidden(0));
+    QCOMPARE(grid()->columnWidth(1), 190);
     auto *status = frmUsuarios->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
     auto *panel = status->findChild<QLabel *>();
     QCOMPARE(panel->text(), QStringLiteral("Total Cadastrado(a)s: 3"));
