@@ -63,12 +63,11 @@ void writeSetupIniValue(const QString &path, const QString &section, const QStri
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     const QString entry = key + QLatin1Char('=') + value;
-    const auto isSection = [](const QString &l) { return trimControl(l).startsWith(QLatin1Char('[')); };
     qsizetype at = -1; // the line after the section's last line
     bool inSection = false, done = false;
     for (qsizetype i = 0; i < lines.size() && !done; ++i) {
         const QString t = trimControl(lines[i]);
-        if (isSection(lines[i])) {
+        if (t.startsWith(QLatin1Char('['))) {
             if (inSection)
                 break;
             inSection = t.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;

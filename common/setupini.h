@@ -19,10 +19,6 @@ SetupIni readSetupIni(const QString &path);
 // The server part of one Setup.ini line, or a null string when the line names none.
 QString setupIniServerOf(const QString &line);
 
-} // namespace common
-
-namespace common {
-
 // Writes `key`=`value` into `[section]` of the INI file at `path`, as an INI
 // write does: the key's line is replaced (or added at the section's end, or
 // the section at the file's end) and every other line stays as it was.

@@ -80,7 +80,6 @@ QSqlDatabase configureConnection(const ConnectionSettings &s)
 void prepareConnection(const QSqlDatabase &database)
 {
     migrate(database);
-    loadColumnWidths(database);
     loadColumns(database);
 }
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,7 @@ struct Column {
     Kind kind = Kind::Other;
     Charset charset = Charset::Unknown;
     qint64 octets = -1; // size of a byte column
+    int width = -1;     // characters of a text column; -1 when it has none
     // Range of a number column.
     double low = 0;
     double high = 0;
@@ -182,17 +184,26 @@ QString numberRefusal(const Column &c, const QString &name, const QVariant &valu
 
 void loadColumns(const QSqlDatabase &database)
 {
-    QSqlQuery q = exec(database, QStringLiteral("select TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, "
-                                                "CHARACTER_SET_NAME, CHARACTER_OCTET_LENGTH, NUMERIC_PRECISION, "
-                                                "NUMERIC_SCALE from information_schema.COLUMNS "
-                                                "where TABLE_SCHEMA = database()"));
+    QSqlQuery q =
+        exec(database, QStringLiteral("select TABLE_NAME, COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, "
+                                      "CHARACTER_SET_NAME, CHARACTER_OCTET_LENGTH, NUMERIC_PRECISION, "
+                                      "NUMERIC_SCALE, CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS "
+                                      "where TABLE_SCHEMA = database()"));
     QHash<QString, Column> all;
-    while (q.next())
-        all.insert(key(q.value(0).toString(), q.value(1).toString()),
-                   describe(q.value(2).toString().toLower(), q.value(3).toString().toLower(),
-                            q.value(4).toString().toLower(), q.value(5).isNull() ? -1 : q.value(5).toLongLong(),
-                            q.value(6).toInt(), q.value(7).toInt()));
+    while (q.next()) {
+        Column c =
+            describe(q.value(2).toString().toLower(), q.value(3).toString().toLower(), q.value(4).toString().toLower(),
+                     q.value(5).isNull() ? -1 : q.value(5).toLongLong(), q.value(6).toInt(), q.value(7).toInt());
+        if (!q.value(8).isNull())
+            c.width = static_cast<int>(std::min<qlonglong>(q.value(8).toLongLong(), std::numeric_limits<int>::max()));
+        all.insert(key(q.value(0).toString(), q.value(1).toString()), c);
+    }
     columns() = std::move(all);
+}
+
+int columnWidth(const QString &table, const QString &column)
+{
+    return columns().value(key(table, column)).width;
 }
 
 bool isByteColumn(const QString &table, const QString &column)

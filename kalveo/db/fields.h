@@ -38,8 +38,11 @@ private:
     QString m_message;
 };
 
-// Reads the types, character sets and sizes of the schema's columns; at connect.
+// Reads the types, character sets, sizes and widths of the schema's columns; at connect.
 void loadColumns(const QSqlDatabase &database);
+// A text column's width in characters, for fit() (query.h); -1 when the
+// column has none (not a text column, or unknown).
+int columnWidth(const QString &table, const QString &column);
 
 // Why `field` cannot go to its column, in Portuguese naming the field; empty
 // when it fits. Refused: a character outside the column's character set, a

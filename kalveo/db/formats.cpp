@@ -14,6 +14,18 @@ QString FormataValor(const QString &text)
 
 namespace fmt {
 
+namespace {
+// "-1.234,50" from its parts: the sign, the whole digits and the two of the cents.
+QString shownAmount(bool negative, QString whole, const QString &cents, Thousands thousands)
+{
+    if (thousands == Thousands::Shown) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    }
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + cents;
+}
+} // namespace
+
 std::optional<double> readAmount(const QString &text)
 {
     static const QRegularExpression shape(QStringLiteral("^-?[0-9.]*(,[0-9]*)?$"));
@@ -58,14 +70,9 @@ QString amount(double value, Thousands thousands)
     } else {
         digits = QString::number(magnitude, 'f', 2).remove(QLatin1Char('.'));
     }
-    QString whole = digits.chopped(2);
-    if (thousands == Thousands::Shown) {
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, QLatin1Char('.'));
-    }
     // No "-0,00" for amounts that round to nothing.
     const bool negative = value < 0 && std::any_of(digits.cbegin(), digits.cend(), [](QChar c) { return c != u'0'; });
-    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + digits.right(2);
+    return shownAmount(negative, digits.chopped(2), digits.right(2), thousands);
 }
 
 QString money(double value)
@@ -98,12 +105,9 @@ QString moneyFixed4(Fixed4 value)
 {
     const Fixed4 magnitude = value < 0 ? -value : value;
     const Fixed4 cents = (magnitude + 50) / 100;
-    QString whole = QString::number(cents / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char('.'));
-    const QString sign = value < 0 && cents != 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("R$ ") + sign + whole + QLatin1Char(',') +
-           QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("R$ ") + shownAmount(value < 0 && cents != 0, QString::number(cents / 100),
+                                               QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0')),
+                                               Thousands::Shown);
 }
 
 QString orderNumber(int cod)

@@ -13,8 +13,6 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 
-#include <limits>
-
 namespace db {
 
 namespace {
@@ -49,18 +47,6 @@ QSet<QString> &brokenTransactions()
 bool inTransaction(const QSqlDatabase &database)
 {
     return transactionDepth().value(database.connectionName()) > 0;
-}
-
-// TABLE.COLUMN (upper case) -> width in characters.
-QHash<QString, int> &columnWidths()
-{
-    static QHash<QString, int> widths;
-    return widths;
-}
-
-QString widthKey(const QString &table, const QString &column)
-{
-    return table.toUpper() + QLatin1Char('.') + column.toUpper();
 }
 
 // A value as its column stores it: refused in Portuguese when the column
@@ -125,6 +111,16 @@ void clearUnreachable(const QSqlDatabase &database)
 }
 
 namespace {
+[[noreturn]] void raiseStep(const QSqlError &e, const QSqlDatabase &given, link::Step step);
+
+// The link is opened again, or the server's unreachability is raised.
+void reopenOrRaise(const QSqlDatabase &database, link::Step step = link::Step::Read)
+{
+    QSqlError failure;
+    if (!link::reopen(database, failure))
+        raiseStep(failure, database, step);
+}
+
 [[noreturn]] void raiseStep(const QSqlError &e, const QSqlDatabase &given, link::Step step)
 {
     // Errors without their connection come from the program's one connection.
@@ -133,9 +129,7 @@ namespace {
         // Dropped by a server that may well be there again: open it anew, so
         // that the next action works; only a server that cannot be reached
         // ends the program.
-        QSqlError failure;
-        if (!link::reopen(database, failure))
-            raiseStep(failure, database, step);
+        reopenOrRaise(database, step);
         if (inTransaction(database)) {
             brokenTransactions().insert(database.connectionName());
             if (step != link::Step::Commit)
@@ -154,14 +148,6 @@ namespace {
     throw error;
 }
 
-// The link is opened again, or the server's unreachability is raised.
-void reopenOrRaise(const QSqlDatabase &database)
-{
-    QSqlError failure;
-    if (!link::reopen(database, failure))
-        raiseStep(failure, database, link::Step::Read);
-}
-
 // A server known unreachable, or a transaction the server undid when it
 // dropped the link, fails at once.
 void refuseDeadLink(const QSqlDatabase &database)
@@ -172,8 +158,8 @@ void refuseDeadLink(const QSqlDatabase &database)
         throw DbError(common::CR_SERVER_LOST, link::explain(link::Step::InTransaction), true);
 }
 
-// A query on an open connection.
-QSqlQuery newQuery(const QSqlDatabase &database)
+// The connection usable and open, or the reason it is not thrown.
+void openLink(const QSqlDatabase &database)
 {
     refuseDeadLink(database);
     if (!database.isOpen()) {
@@ -181,6 +167,12 @@ QSqlQuery newQuery(const QSqlDatabase &database)
         if (!d.open())
             raise(d.lastError(), database);
     }
+}
+
+// A query on an open connection.
+QSqlQuery newQuery(const QSqlDatabase &database)
+{
+    openLink(database);
     return QSqlQuery(database);
 }
 
@@ -333,26 +325,6 @@ int updateByCod(const QString &table, qint64 cod, const Params &columns)
     return updateByCod(Session::instance().db(), table, cod, columns);
 }
 
-void loadColumnWidths(const QSqlDatabase &database)
-{
-    QSqlQuery q =
-        exec(database, QStringLiteral("select TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH "
-                                      "from information_schema.COLUMNS "
-                                      "where TABLE_SCHEMA = database() and CHARACTER_MAXIMUM_LENGTH is not null"));
-    QHash<QString, int> widths;
-    while (q.next()) {
-        const qlonglong w = q.value(2).toLongLong();
-        widths.insert(widthKey(q.value(0).toString(), q.value(1).toString()),
-                      static_cast<int>(std::min<qlonglong>(w, std::numeric_limits<int>::max())));
-    }
-    columnWidths() = std::move(widths);
-}
-
-int columnWidth(const QString &table, const QString &column)
-{
-    return columnWidths().value(widthKey(table, column), -1);
-}
-
 const QString &plainName(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -376,9 +348,7 @@ Transaction::Transaction(QSqlDatabase database) : m_db(std::move(database))
 {
     const int depth = transactionDepth().value(m_db.connectionName());
     if (depth == 0) {
-        refuseDeadLink(m_db);
-        if (!m_db.isOpen() && !m_db.open())
-            raise(m_db.lastError(), m_db);
+        openLink(m_db);
         if (!m_db.transaction()) {
             // Nothing has begun yet: on a dropped link it begins on the reopened one.
             if (!link::lost(m_db.lastError()))

@@ -65,11 +65,8 @@ int updateByCod(const QSqlDatabase &database, const QString &table, qint64 cod, 
 // identifier before it goes into SQL text; throws std::invalid_argument.
 const QString &plainName(const QString &name);
 
-// The widths of the text columns, read from the schema at connect.
-void loadColumnWidths(const QSqlDatabase &database);
-// -1 when the column has no width (not a text column, or unknown).
-int columnWidth(const QString &table, const QString &column);
-// A text cut to its column's width, so that strict mode never refuses it.
+// A text cut to its column's width (columnWidth(), fields.h), so that strict
+// mode never refuses it.
 QString fit(const QString &table, const QString &column, const QString &text);
 QString fit(const QString &text, int width);
 

@@ -43,7 +43,7 @@ private:
 AmountEdit::AmountEdit(QWidget *parent) : QLineEdit(parent)
 {
     // An amount over the cap set by the program may still be shortened, never lengthened.
-    setValidator(new AmountValidator(this, [this] { return std::max<qsizetype>(m_maxDigits, m_shownDigits); }));
+    setValidator(new AmountValidator(this, [this] { return std::max<qsizetype>(maxDigits, m_shownDigits); }));
     common::connectGuarded(this, &QLineEdit::textChanged, this,
                            [this](const QString &text) { m_shownDigits = wholeDigits(text); });
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -56,9 +56,14 @@ double AmountEdit::value() const
     return fmt::readAmount(text()).value_or(0.0);
 }
 
+QString AmountEdit::shown(double v) const
+{
+    return fmt::amount(v, m_thousands ? fmt::Thousands::Shown : fmt::Thousands::Hidden);
+}
+
 void AmountEdit::setValue(double v)
 {
-    const QString s = fmt::amount(v, m_thousands ? fmt::Thousands::Shown : fmt::Thousands::Hidden);
+    const QString s = shown(v);
     if (s == text())
         return;
     // Valid as it is set, so that typing into it is checked against it.
@@ -86,7 +91,7 @@ QSize AmountEdit::minimumSizeHint() const
 {
     // Room for the prefix and an amount of four whole digits.
     const QSize base = QLineEdit::minimumSizeHint();
-    const QString sample = fmt::amount(-9999.99, m_thousands ? fmt::Thousands::Shown : fmt::Thousands::Hidden);
+    const QString sample = shown(-9999.99);
     const int width = textMargins().left() + fontMetrics().horizontalAdvance(sample) + 12;
     return {std::max(base.width(), width), base.height()};
 }

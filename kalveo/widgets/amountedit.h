@@ -23,8 +23,6 @@ public:
     // "1.234,50" (the default) or "1234,50".
     void setThousands(bool shown);
     bool thousands() const { return m_thousands; }
-    void setMaxDigits(int digits) { m_maxDigits = digits; }
-    int maxDigits() const { return m_maxDigits; }
     // A text drawn at the left, inside the frame ("R$").
     void setPrefix(const QString &prefix);
 
@@ -37,8 +35,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int maxDigits = 12;
+    // An amount as this box shows it.
+    QString shown(double v) const;
+
     bool m_thousands = true;
-    int m_maxDigits = 12;
     qsizetype m_shownDigits = 0;
     QString m_prefix;
 };

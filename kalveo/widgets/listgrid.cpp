@@ -178,14 +178,9 @@ int RowModel::locate(const QString &field, const QString &text) const
     if (rowCount() == 0)
         return -1;
     const int i = fieldIndex(field);
-    if (i < 0) {
-        if (calculatedIndex(field) < 0)
-            return -1;
-        for (int r = 0; r < rowCount(); ++r)
-            if (value(r, field).toString().startsWith(text, Qt::CaseInsensitive))
-                return r;
-        return -1;
-    }
+    if (i < 0)
+        return firstCalculated(field,
+                               [&](const QVariant &v) { return v.toString().startsWith(text, Qt::CaseInsensitive); });
     std::unique_ptr<rows::PrefixIndex> &index = m_indexes[size_t(i)];
     if (!index)
         index = std::make_unique<rows::PrefixIndex>(m_table->columns[size_t(i)]);
@@ -196,10 +191,16 @@ int RowModel::find(const QString &field, const QVariant &value) const
 {
     if (const int i = fieldIndex(field); i >= 0)
         return int(m_table->columns[size_t(i)].find(value));
-    if (calculatedIndex(field) < 0)
+    return firstCalculated(field, [&](const QVariant &v) { return v == value; });
+}
+
+int RowModel::firstCalculated(const QString &field, const std::function<bool(const QVariant &)> &match) const
+{
+    const int c = calculatedIndex(field);
+    if (c < 0)
         return -1;
     for (int r = 0; r < rowCount(); ++r)
-        if (this->value(r, field) == value)
+        if (match(m_columns[c].calculate(*this, r)))
             return r;
     return -1;
 }

@@ -88,6 +88,8 @@ private:
     RowModel(FromResult, QObject *parent);
     int fieldIndex(const QString &field) const;
     int calculatedIndex(const QString &field) const;
+    // The first row whose calculated column `field` matches; -1 when none or no such column.
+    int firstCalculated(const QString &field, const std::function<bool(const QVariant &)> &match) const;
     QVariant cell(int row, int column) const;
     void mapColumns();
 

@@ -213,7 +213,6 @@ qsizetype Column::find(const QVariant &value) const
 
 void Table::reset(const QStringList &resultNames, const std::vector<QMetaType> &types)
 {
-    names = resultNames;
     fields.clear();
     for (const QString &name : resultNames)
         fields << name.toUpper();

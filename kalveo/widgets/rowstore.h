@@ -55,7 +55,6 @@ private:
 // The rows of one read: the result's fields and their columns.
 struct Table
 {
-    QStringList names;  // as the result names them
     QStringList fields; // upper case, for look-ups by name
     std::vector<Column> columns;
     qsizetype rows = 0;
