@@ -27,15 +27,15 @@ bool moveStock(const QSqlDatabase &database, qint64 part, qint64 units, Floor fl
     if (units == 0)
         return db::scalar(database,
                           floor == Floor::Zero
-                              ? QStringLiteral("SELECT COUNT(*) FROM PECAS WHERE COD = :C AND QUANT >= 0")
-                              : QStringLiteral("SELECT COUNT(*) FROM PECAS WHERE COD = :C"),
+                              ? QStringLiteral("select count(*) from PECAS where COD = :C and QUANT >= 0")
+                              : QStringLiteral("select count(*) from PECAS where COD = :C"),
                           {{"C", part}})
                    .toInt() > 0;
     if (floor == Floor::Zero)
-        return db::exec(database, QStringLiteral("UPDATE PECAS SET QUANT = QUANT + :U WHERE COD = :C AND QUANT >= :M"),
+        return db::exec(database, QStringLiteral("update PECAS set QUANT = QUANT + :U where COD = :C and QUANT >= :M"),
                         {{"U", units}, {"C", part}, {"M", -units}})
                    .numRowsAffected() > 0;
-    return db::exec(database, QStringLiteral("UPDATE PECAS SET QUANT = QUANT + :U WHERE COD = :C"),
+    return db::exec(database, QStringLiteral("update PECAS set QUANT = QUANT + :U where COD = :C"),
                     {{"U", units}, {"C", part}})
                .numRowsAffected() > 0;
 }
@@ -43,7 +43,7 @@ bool moveStock(const QSqlDatabase &database, qint64 part, qint64 units, Floor fl
 Entered enterStock(const QSqlDatabase &database, const StockEntry &entry)
 {
     db::Transaction t(database);
-    const QVariant stock = db::scalar(database, QStringLiteral("SELECT QUANT FROM PECAS WHERE COD = :COD FOR UPDATE"),
+    const QVariant stock = db::scalar(database, QStringLiteral("select QUANT from PECAS where COD = :COD for update"),
                                       {{"COD", entry.part}});
     if (!stock.isValid())
         return Entered::Gone;
@@ -68,10 +68,10 @@ std::optional<double> moveBalance(const QSqlDatabase &database, qint64 client, d
     std::optional<db::Transaction> t;
     if (log)
         t.emplace(database);
-    db::exec(database, QStringLiteral("UPDATE CLIENTES SET MONETARIO = MONETARIO + :V WHERE COD = :COD"),
+    db::exec(database, QStringLiteral("update CLIENTES set MONETARIO = MONETARIO + :V where COD = :COD"),
              {{"V", moved}, {"COD", client}});
     const QVariant after = db::scalar(
-        database, QStringLiteral("SELECT MONETARIO FROM CLIENTES WHERE COD = :COD FOR UPDATE"), {{"COD", client}});
+        database, QStringLiteral("select MONETARIO from CLIENTES where COD = :COD for update"), {{"COD", client}});
     if (!after.isValid())
         return std::nullopt;
     if (log) {
