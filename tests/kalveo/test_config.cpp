@@ -46,6 +46,22 @@ QStringList boxes()
     return out;
 }
 
+QImage filled(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 const struct {
     const char *label;
     const char *column;
@@ -219,10 +235,8 @@ void TestConfig::picture()
     QFETCH(QString, format);
     QFETCH(QString, type);
     QFETCH(bool, shown);
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(QColor(200, 30, 30));
     const QString path = QDir(f->programFolder()).filePath(file);
-    QVERIFY(image.save(path, format.toLatin1().constData()));
+    QVERIFY(filled(120, 80, QColor(200, 30, 30)).save(path, format.toLatin1().constData()));
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -381,10 +395,8 @@ void TestConfig::pictureReadAsItsNameSays()
     QFETCH(QString, file);
     QFETCH(QString, content);
     QFETCH(QString, refusal);
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(QColor(20, 160, 40));
     const QString path = QDir(f->programFolder()).filePath(file);
-    QVERIFY(image.save(path, content.toLatin1().constData()));
+    QVERIFY(filled(60, 40, QColor(20, 160, 40)).save(path, content.toLatin1().constData()));
     open();
     capture(path, refusal.isEmpty());
     const QStringList shown = boxes();
@@ -409,13 +421,7 @@ void TestConfig::pictureReadAsItsNameSays()
 // keeps them.
 void TestConfig::boxesLoadWhenStoredPictureDoesNotDecode()
 {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(image.save(&buffer, "PNG"));
-    f->exec(u"update CONFIG set FOTOINI = ?, TIPOIMAGE = 'jpg'"_s, {png});
+    f->exec(u"update CONFIG set FOTOINI = ?, TIPOIMAGE = 'jpg'"_s, {encoded(filled(60, 40, Qt::blue), "PNG")});
     open();
     QVERIFY(frmErros->isVisible());
     QVERIFY2(frmErros->message().contains(u"imagem da empresa"_s), qPrintable(frmErros->message()));
@@ -459,16 +465,9 @@ void TestConfig::anotherStationSavedMeanwhile()
     QFETCH(QString, other);
     QFETCH(bool, emptyTable);
     QFETCH(bool, refused);
-    QImage theirs(50, 50, QImage::Format_RGB32);
-    theirs.fill(Qt::red);
-    QByteArray theirsJpeg;
-    QBuffer buffer(&theirsJpeg);
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(theirs.save(&buffer, "JPG"));
+    const QByteArray theirsJpeg = encoded(filled(50, 50, Qt::red), "JPG");
     const QString mine = QDir(f->programFolder()).filePath(u"minha.jpg"_s);
-    QImage green(80, 30, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    QVERIFY(green.save(mine, "JPG"));
+    QVERIFY(filled(80, 30, Qt::green).save(mine, "JPG"));
     if (emptyTable)
         f->exec(u"delete from CONFIG"_s);
     open();

@@ -203,7 +203,19 @@ void TestPictures::tooLargeForTheServer()
     QFETCH(QString, name);
     QFETCH(bool, refused);
     start(256 * 1024);
-    const QString refusal = u"Nada foi gravado: escolha uma imagem menor."_s;
+    // The boxes from the file dialog on: the file dialog and the refusal, or
+    // `accepted` boxes when the window goes on.
+    const auto refusedOrNot = [refused](const QString &caption, int accepted) {
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), refused ? 2 : accepted);
+        if (!refused)
+            return;
+        QCOMPARE(shown[1].kind, Kind::Warning);
+        QCOMPARE(shown[1].caption, caption);
+        QVERIFY2(shown[1].text.startsWith(u"A imagem tem "_s) &&
+                     shown[1].text.endsWith(u"Nada foi gravado: escolha uma imagem menor."_s),
+                 qPrintable(shown[1].text));
+    };
 
     if (window == u"Clientes"_s) {
         const qint64 cod = cliente(*f, u"ANA"_s);
@@ -212,14 +224,9 @@ void TestPictures::tooLargeForTheServer()
         open();
         load(u"ANA"_s);
         choosePhoto(file(name));
-        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
-        QCOMPARE(shown.size(), refused ? 2 : 1);
-        if (refused) {
-            QCOMPARE(shown[1].kind, Kind::Warning);
-            QCOMPARE(shown[1].caption, u"Foto do Cliente"_s);
-            QVERIFY2(shown[1].text.startsWith(u"A imagem tem "_s) && shown[1].text.endsWith(refusal),
-                     qPrintable(shown[1].text));
-        }
+        refusedOrNot(u"Foto do Cliente"_s, 1);
+        if (QTest::currentTestFailed())
+            return;
         // A refused photo is not taken: the frame keeps the one it showed.
         const QColor colour = frmClientes->ui()->FotoCliente->pixmap().toImage().pixelColor(5, 5);
         QCOMPARE(colour.red() > 150, refused);
@@ -229,15 +236,10 @@ void TestPictures::tooLargeForTheServer()
         QCOMPARE(stored == before, refused);
     } else {
         captureCompanyPicture(file(name), !refused);
-        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
-        QCOMPARE(shown.size(), refused ? 2 : 3);
-        if (refused) {
-            // Before the question, and nothing shown or stored.
-            QCOMPARE(shown[1].kind, Kind::Warning);
-            QCOMPARE(shown[1].caption, u"Configurações"_s);
-            QVERIFY2(shown[1].text.startsWith(u"A imagem tem "_s) && shown[1].text.endsWith(refusal),
-                     qPrintable(shown[1].text));
-        }
+        // Refused before the question, and nothing shown or stored.
+        refusedOrNot(u"Configurações"_s, 3);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->scalar(u"select FOTOINI from CONFIG"_s).isNull(), refused);
         QCOMPARE(screen::field<QLabel>(frmConfig, u"Imagem da Empresa"_s)->pixmap().isNull(), refused);
     }
