@@ -209,6 +209,7 @@ void TfrmClientes::btNovoClick()
     m_ui->MemoReferencia->clear();
     m_ui->MemoOBSCLI->clear();
 
+    resetCaptureIfStopped();
     showPhoto({}, true);
     m_foto = placeholderJpeg();
     m_fotoMudou = true;

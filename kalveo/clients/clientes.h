@@ -70,6 +70,8 @@ private:
     void showPhoto(const QImage &picture, bool placeholder);
     void setNewPhoto(const QImage &picture);
     void ensureCamera();
+    // A preview that no longer runs leaves the button at "Capturar Foto" and the photo frame in front.
+    void resetCaptureIfStopped();
     // Ends the running postal-code lookup: its answer, if one still comes, fills nothing.
     void endCepLookup();
     void fillAddress(const QByteArray &reply);

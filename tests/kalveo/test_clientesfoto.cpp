@@ -65,8 +65,13 @@ private slots:
     void noCamera_data();
     void noCamera();
     void driverWritesSetupIni();
+    void driverDialogLeavesCaptureReady_data();
+    void driverDialogLeavesCaptureReady();
+    void newResetsStoppedPreview();
 
 private:
+    // Starts the preview in the window on a test camera that the test can reach.
+    clients::FixedFrameCamera *previewOnTestCamera();
     // Answers the capture-device dialog from inside its loop: chooses `index`
     // and presses OK or Cancel; the devices listed go to `listed`.
     static void answerDriverDialog(int index, bool ok, QStringList *listed);
@@ -249,6 +254,21 @@ void TestClientesFoto::answerDriverDialog(int index, bool ok, QStringList *liste
     });
 }
 
+clients::FixedFrameCamera *TestClientesFoto::previewOnTestCamera()
+{
+    auto made = std::make_shared<clients::FixedFrameCamera *>(nullptr);
+    clients::setCameraFactory([made] {
+        auto camera = std::make_unique<clients::FixedFrameCamera>(cameras(), picture(64, 48, Qt::red));
+        *made = camera.get();
+        return camera;
+    });
+    // The window makes its camera at its first use, after this.
+    open();
+    click("WebCam");
+    click("Capturar Foto");
+    return *made;
+}
+
 void TestClientesFoto::driverWritesSetupIni()
 {
     const QString path = f->programFolder() + QStringLiteral("/Setup.ini");
@@ -289,6 +309,73 @@ void TestClientesFoto::driverWritesSetupIni()
     click("WebCam");
     click("Capturar Foto");
     QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
+}
+
+void TestClientesFoto::driverDialogLeavesCaptureReady_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("device"); // the one "WebCam" previews afterwards
+    QTest::newRow("OK on another device") << true << 2;
+    QTest::newRow("Cancel") << false << 0;
+}
+
+// The dialog ends the preview; afterwards the button and the photo area work
+// for both sources, as before any preview.
+void TestClientesFoto::driverDialogLeavesCaptureReady()
+{
+    QFETCH(bool, ok);
+    QFETCH(int, device);
+    const QString file = f->programFolder() + QStringLiteral("/foto.jpg");
+    QVERIFY(picture(40, 30, Qt::blue).save(file, "JPG"));
+    clients::FixedFrameCamera *camera = previewOnTestCamera();
+    QVERIFY(camera && camera->running());
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
+
+    QStringList listed;
+    answerDriverDialog(2, ok, &listed);
+    click("Selecionar Driver");
+    QCOMPARE(listed, cameras());
+    QVERIFY(!camera->running());
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
+    QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFoto);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+
+    click("Arquivo");
+    Dialogs::queueFile(file);
+    click("Capturar Foto");
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Kind::OpenFile);
+    QCOMPARE(frmClientes->ui()->FotoCliente->pixmap().size(), QSize(40, 30));
+
+    click("WebCam");
+    click("Capturar Foto");
+    QVERIFY(camera->running());
+    QCOMPARE(camera->startedIndex(), device);
+    QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->VideoCap);
+    click("Tirar Foto");
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
+    QCOMPARE(frmClientes->ui()->FotoCliente->pixmap().size(), QSize(64, 48));
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+// A preview that stopped by itself (the device went away) leaves "Tirar Foto"
+// behind; "Novo" brings back a capture that works.
+void TestClientesFoto::newResetsStoppedPreview()
+{
+    clients::FixedFrameCamera *camera = previewOnTestCamera();
+    QVERIFY(camera);
+    camera->stop();
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
+    click("Novo");
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
+    QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFotoFixo);
+    click("Arquivo");
+    Dialogs::queueFileCancel();
+    click("Capturar Foto");
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Kind::OpenFile);
 }
 
 KALVEO_TEST_MAIN(TestClientesFoto)
