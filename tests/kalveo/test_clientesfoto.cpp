@@ -75,6 +75,8 @@ private:
     // Answers the capture-device dialog from inside its loop: chooses `index`
     // and presses OK or Cancel; the devices listed go to `listed`.
     static void answerDriverDialog(int index, bool ok, QStringList *listed);
+    // "Arquivo" and "Capturar Foto": the file dialog, answered with `file` (Cancel when empty).
+    static void chooseFile(const QString &file);
 
     std::unique_ptr<KalveoFixture> f;
 };
@@ -94,6 +96,20 @@ void TestClientesFoto::cleanup()
     clients::setCameraFactory({});
     KALVEO_VERIFY_DIALOGS();
 }
+void TestClientesFoto::chooseFile(const QString &file)
+{
+    click("Arquivo");
+    if (file.isEmpty())
+        Dialogs::queueFileCancel();
+    else
+        Dialogs::queueFile(file);
+    click("Capturar Foto");
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Kind::OpenFile);
+    QCOMPARE(shown[0].filter, QStringLiteral("JPG (*.jpg)"));
+}
+
 void TestClientesFoto::photo_data()
 {
     QTest::addColumn<bool>("webcam");
@@ -119,13 +135,7 @@ void TestClientesFoto::photo()
             QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
             click("Tirar Foto");
         } else {
-            click("Arquivo");
-            Dialogs::queueFile(file);
-            click("Capturar Foto");
-            const auto shown = Dialogs::takeShown();
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].kind, Kind::OpenFile);
-            QCOMPARE(shown[0].filter, QStringLiteral("JPG (*.jpg)"));
+            chooseFile(file);
         }
         QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
         QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFoto);
@@ -340,12 +350,7 @@ void TestClientesFoto::driverDialogLeavesCaptureReady()
     QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFoto);
     QVERIFY(Dialogs::takeShown().isEmpty());
 
-    click("Arquivo");
-    Dialogs::queueFile(file);
-    click("Capturar Foto");
-    const auto shown = Dialogs::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, Kind::OpenFile);
+    chooseFile(file);
     QCOMPARE(frmClientes->ui()->FotoCliente->pixmap().size(), QSize(40, 30));
 
     click("WebCam");
@@ -370,12 +375,7 @@ void TestClientesFoto::newResetsStoppedPreview()
     click("Novo");
     QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
     QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFotoFixo);
-    click("Arquivo");
-    Dialogs::queueFileCancel();
-    click("Capturar Foto");
-    const auto shown = Dialogs::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, Kind::OpenFile);
+    chooseFile({});
 }
 
 KALVEO_TEST_MAIN(TestClientesFoto)
