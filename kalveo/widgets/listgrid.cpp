@@ -302,6 +302,7 @@ QString fixedWidthSample(RowModel::Format format)
     }
 }
 
+// The font's widths of the Latin-1 characters, read once per fit of a grid.
 rows::Advances advancesOf(const QFontMetricsF &metrics)
 {
     rows::Advances a;
