@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "freshdb.h"
 #include "support/testdb.h"
 #include "kalveo/db/connection.h"
 #include "kalveo/db/migrations.h"
@@ -33,17 +34,26 @@ QString readSchema()
         throw std::runtime_error("schema.sql is not in the resources");
     return QString::fromUtf8(f.readAll());
 }
+
+// A new shop database: the schema, brought up to date, and the user ADMIN.
+void buildShop(QSqlDatabase database)
+{
+    db::runSqlScript(database, readSchema());
+    db::migrate(database);
+    QSqlQuery q(database);
+    q.prepare(QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values ('ADMINISTRADOR', ?, ?)"));
+    q.addBindValue(QString::fromLatin1(KalveoFixture::login));
+    q.addBindValue(db::hashPassword(QString::fromLatin1(KalveoFixture::password)));
+    if (!q.exec())
+        throw db::DbError(q.lastError());
+}
 } // namespace
 
 KalveoFixture::KalveoFixture() : m_folder(std::make_unique<QTemporaryDir>())
 {
     if (!testdb::available())
         throw std::runtime_error("no test database server (run the tests through test.sh)");
-    m_database = testdb::createDatabase(QStringLiteral("kalveo"));
-    db::runSqlScript(check(), readSchema());
-    db::migrate(check());
-    exec(QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values ('ADMINISTRADOR', ?, ?)"),
-         {QString::fromLatin1(login), db::hashPassword(QString::fromLatin1(password))});
+    m_database = freshdb::take(buildShop);
 
     common::setProgramFolder(m_folder->path());
     Dialogs::setScripted(true);
@@ -69,7 +79,7 @@ KalveoFixture::~KalveoFixture()
         QSqlDatabase::database(conn, false).close();
         QSqlDatabase::removeDatabase(conn);
     }
-    testdb::dropDatabase(m_database);
+    freshdb::giveBack(m_database);
 }
 
 void KalveoFixture::writeSetupIni(const QByteArray &content)
