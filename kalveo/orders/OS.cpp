@@ -366,7 +366,6 @@ void TfrmOS::gravarEditor()
     db::Params columns{{"CODPROD", m_ui->cbProdutos->key()},     {"CODMARCA", m_ui->cbMarcas->key()},
                        {"CODMODELO", m_ui->cbModelos->key()},    {"CODSTATUS", m_ui->cbStatus->key()},
                        {"CODGARANTIA", m_ui->cbGarantia->key()}, {"CODREVENDEDOR", m_ui->cbRevendedores->key()},
-                       {"DATA", QDate::currentDate()},           {"HORA", QTime::currentTime()},
                        {"DATACOMPRA", m_ui->DataCompra->date()}};
     for (const widgets::BoxValue &b : editorBoxes())
         columns.append({b.column, b.value});
@@ -374,6 +373,10 @@ void TfrmOS::gravarEditor()
     if (changed == 0 &&
         db::scalar(QStringLiteral("SELECT COUNT(*) FROM OS WHERE COD = :COD"), {{"COD", cod}}).toInt() == 0)
         throw std::runtime_error("A O.S foi excluída por outra estação; nada foi salvo.");
+    // The entry moment: the first save stamps it, every later one keeps it.
+    db::exec(
+        QStringLiteral("UPDATE OS SET DATA = COALESCE(DATA, :DATA), HORA = COALESCE(HORA, :HORA) WHERE COD = :COD"),
+        {{"DATA", QDate::currentDate()}, {"HORA", QTime::currentTime()}, {"COD", cod}});
 }
 
 void TfrmOS::btConfirmarClick()
