@@ -19,7 +19,7 @@ class HttpPost;
 namespace clients {
 class Camera;
 struct Cliente;
-}
+} // namespace clients
 class QLabel;
 
 // The client registry: the list of live clients, the editor that adds a new
@@ -67,6 +67,8 @@ private:
     void lerLista();
     void personType(bool juridica);
     void showPhoto(const QImage &picture, bool placeholder);
+    // The photo a save will store; one the server could not take is refused
+    // in a box, and the photo stays as it was.
     void setNewPhoto(const QImage &picture);
     void ensureCamera();
     void fillAddress(const QByteArray &reply);
