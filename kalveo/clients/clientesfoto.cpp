@@ -82,6 +82,14 @@ void TfrmClientes::ensureCamera()
         m_camera = clients::makeCamera();
 }
 
+void TfrmClientes::resetCaptureIfStopped()
+{
+    if ((m_camera && m_camera->running()) || m_ui->btCaptura->text() != tirar)
+        return;
+    m_ui->btCaptura->setText(capturar);
+    m_ui->stackFoto->setCurrentWidget(m_ui->pageFoto);
+}
+
 void TfrmClientes::rbWebCamClick()
 {
     m_ui->stackFoto->setCurrentWidget(m_ui->VideoCap);
@@ -130,7 +138,9 @@ void TfrmClientes::btDriverClick()
         Dialogs::warning(this, fotoTitle, QStringLiteral("Nenhuma câmera foi encontrada neste computador."));
         return;
     }
+    // The preview ends here: afterwards "WebCam" starts the device chosen, and "Arquivo" opens a file.
     m_camera->stop();
+    resetCaptureIfStopped();
     const int chosen = chooseDevice(this, devices, m_driver);
     if (chosen < 0)
         return;

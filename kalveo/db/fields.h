@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <stdexcept>
 
 // The text rule of the shop database, and what a column can hold.
@@ -25,6 +26,9 @@ struct Field {
     QString table;
     QString column;
     QVariant value;
+    // What the person typed, where the value adds to it (the line end after a
+    // memo's last line): a size refused is told as counted in what was typed.
+    std::optional<QString> typed = {};
 };
 
 // A value refused by the text rule; what() is the Portuguese message.
@@ -47,9 +51,10 @@ int columnWidth(const QString &table, const QString &column);
 // Why `field` cannot go to its column, in Portuguese naming the field; empty
 // when it fits. Refused: a character outside the column's character set, a
 // long text beyond the column's size, a number outside the column's range or
-// not finite. A plain text longer than its column is not refused: the Parts
-// store it cut to the width (insert() and updateByCod() cut it). A column that
-// the schema does not know is not checked.
+// not finite. A plain text longer than its column is not refused: it is
+// stored cut to the width (insert() and updateByCod() cut it): a long name
+// loses its end rather than stopping a save. A column that the schema does
+// not know is not checked.
 QString refusal(const Field &field);
 // The first refusal of `fields` and its index in the list, or -1 and an empty text.
 struct FirstRefusal {
