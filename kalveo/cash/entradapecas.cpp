@@ -4,6 +4,7 @@
 
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
+#include "kalveo/widgets/maskedit.h"
 #include "kalveo/db/fields.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
@@ -174,6 +175,8 @@ bool TfrmEntradaPecas::lancar(qint64 cod, int quant, const QDate &date)
 
 void TfrmEntradaPecas::btCadCliClick()
 {
+    if (widgets::refuseHalfTyped(this))
+        return;
     // The entry needs a chosen part; with an empty list there is none.
     const qint64 cod = widgets::currentCod(m_ui->grdServicos);
     if (cod == 0)

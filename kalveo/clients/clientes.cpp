@@ -65,30 +65,38 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
     m_ui->edCpf->setEditMask(QStringLiteral("!000\\.000\\.000-00;1;_"));
     m_ui->edCnpj->setEditMask(QStringLiteral("!00\\.000\\.000\\/0000-00;1;_"));
     m_ui->edCep->setEditMask(QStringLiteral("00000\\-999;1;_"));
-    m_ui->edFone->setEditMask(QStringLiteral("0000-0000;1;_"));
-    m_ui->edFone2->setEditMask(QStringLiteral("0000-0000;1;_"));
-    for (QLineEdit *e : {m_ui->edCodigo, m_ui->edBuscaNome, m_ui->edBuscaCpf, m_ui->edBuscaCnpj, m_ui->edRg,
-                         m_ui->edIe, m_ui->edNome, m_ui->edEnd, m_ui->edNum, m_ui->edComp, m_ui->edBairro,
-                         m_ui->edCidade, m_ui->edUf})
+    for (QLineEdit *e :
+         {m_ui->edCodigo, m_ui->edBuscaNome, m_ui->edBuscaCpf, m_ui->edBuscaCnpj, m_ui->edRg, m_ui->edIe, m_ui->edNome,
+          m_ui->edEnd, m_ui->edNum, m_ui->edComp, m_ui->edBairro, m_ui->edCidade, m_ui->edUf})
         common::forceUpperCase(e);
     common::forceLowerCase(m_ui->edEmail);
     common::forceLowerCase(m_ui->edEmail2);
 
-    QList<RowModel::Column> columns{{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text,
-                                     Qt::AlignRight | Qt::AlignVCenter, 45},
-                                    col("NOME", "Nome", 220), col("PESSOA", "Pessoa", 70), col("CPF", "Cpf", 100),
-                                    col("RG", "Rg", 90), col("CNPJ", "Cnpj", 120), col("IE", "IE", 90),
-                                    col("END", "Endereço", 180), col("COMPL", "Complemento", 100),
-                                    col("NUM", "Número", 60), col("BAIRRO", "Bairro", 120), col("CEP", "Cep", 70),
-                                    col("CIDADE", "Cidade", 120), col("UF", "UF", 30), col("FONE", "Fone", 70),
-                                    col("FONE2", "Fone 2", 70), col("EMAIL", "E-Mail", 160),
-                                    col("EMAIL2", "E-Mail 2", 160)};
+    QList<RowModel::Column> columns{
+        {QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text, Qt::AlignRight | Qt::AlignVCenter, 45},
+        col("NOME", "Nome", 220),
+        col("PESSOA", "Pessoa", 70),
+        col("CPF", "Cpf", 100),
+        col("RG", "Rg", 90),
+        col("CNPJ", "Cnpj", 120),
+        col("IE", "IE", 90),
+        col("END", "Endereço", 180),
+        col("COMPL", "Complemento", 100),
+        col("NUM", "Número", 60),
+        col("BAIRRO", "Bairro", 120),
+        col("CEP", "Cep", 70),
+        col("CIDADE", "Cidade", 120),
+        col("UF", "UF", 30),
+        col("FONE", "Fone", 70),
+        col("FONE2", "Fone 2", 70),
+        col("EMAIL", "E-Mail", 160),
+        col("EMAIL2", "E-Mail 2", 160)};
     // The columns of a fixed layout show it whole in the grid's font.
     const std::pair<const char *, const char *> layouts[] = {{"CPF", "000.000.000-00"},
                                                              {"CNPJ", "00.000.000/0000-00"},
                                                              {"CEP", "00000-000"},
-                                                             {"FONE", "0000-0000"},
-                                                             {"FONE2", "0000-0000"}};
+                                                             {"FONE", "(00) 00000-0000"},
+                                                             {"FONE2", "(00) 00000-0000"}};
     for (RowModel::Column &c : columns)
         for (const auto &[field, layout] : layouts)
             if (c.field == QLatin1String(field))
@@ -112,15 +120,17 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
 
     // Enter moves on through the editor.
     const std::pair<QWidget *, QWidget *> chain[] = {
-        {m_ui->edCpf, m_ui->edRg},       {m_ui->edRg, m_ui->edNome},     {m_ui->edCnpj, m_ui->edIe},
-        {m_ui->edIe, m_ui->edNome},      {m_ui->edNome, m_ui->edEnd},    {m_ui->edEnd, m_ui->edNum},
-        {m_ui->edNum, m_ui->edComp},     {m_ui->edComp, m_ui->edBairro}, {m_ui->edBairro, m_ui->edCidade},
-        {m_ui->edCidade, m_ui->edUf},    {m_ui->edUf, m_ui->edCep},      {m_ui->edCep, m_ui->edFone},
-        {m_ui->edFone, m_ui->edFone2},   {m_ui->edFone2, m_ui->edEmail}};
+        {m_ui->edCpf, m_ui->edRg},     {m_ui->edRg, m_ui->edNome},     {m_ui->edCnpj, m_ui->edIe},
+        {m_ui->edIe, m_ui->edNome},    {m_ui->edNome, m_ui->edEnd},    {m_ui->edEnd, m_ui->edNum},
+        {m_ui->edNum, m_ui->edComp},   {m_ui->edComp, m_ui->edBairro}, {m_ui->edBairro, m_ui->edCidade},
+        {m_ui->edCidade, m_ui->edUf},  {m_ui->edUf, m_ui->edCep},      {m_ui->edCep, m_ui->edFone},
+        {m_ui->edFone, m_ui->edFone2}, {m_ui->edFone2, m_ui->edEmail}};
     for (const auto &[from, to] : chain)
-        widgets::onKey(from, QEvent::KeyPress, [to](QKeyEvent *e) {
+        widgets::onKey(from, QEvent::KeyPress, [from, to](QKeyEvent *e) {
             if (!widgets::isEnter(e))
                 return false;
+            if (auto *masked = qobject_cast<widgets::MaskEdit *>(from); masked && masked->refuseHalfTyped())
+                return true;
             to->setFocus(Qt::TabFocusReason);
             return true;
         });
@@ -240,10 +250,10 @@ void TfrmClientes::gridClientesDblClick()
         m_ui->rbJuridica->setChecked(true);
 
     const std::pair<QLineEdit *, const char *> boxes[] = {
-        {m_ui->edCpf, "CPF"},       {m_ui->edRg, "RG"},       {m_ui->edCnpj, "CNPJ"},     {m_ui->edIe, "IE"},
-        {m_ui->edNome, "NOME"},     {m_ui->edEnd, "END"},     {m_ui->edNum, "NUM"},       {m_ui->edComp, "COMPL"},
+        {m_ui->edCpf, "CPF"},       {m_ui->edRg, "RG"},         {m_ui->edCnpj, "CNPJ"},   {m_ui->edIe, "IE"},
+        {m_ui->edNome, "NOME"},     {m_ui->edEnd, "END"},       {m_ui->edNum, "NUM"},     {m_ui->edComp, "COMPL"},
         {m_ui->edBairro, "BAIRRO"}, {m_ui->edCidade, "CIDADE"}, {m_ui->edUf, "UF"},       {m_ui->edCep, "CEP"},
-        {m_ui->edFone, "FONE"},     {m_ui->edFone2, "FONE2"}, {m_ui->edEmail, "EMAIL"}, {m_ui->edEmail2, "EMAIL2"}};
+        {m_ui->edFone, "FONE"},     {m_ui->edFone2, "FONE2"},   {m_ui->edEmail, "EMAIL"}, {m_ui->edEmail2, "EMAIL2"}};
     for (const auto &[box, column] : boxes) {
         const QString text = c.texts.value(QLatin1String(column));
         if (auto *masked = qobject_cast<widgets::MaskEdit *>(box))
@@ -269,6 +279,8 @@ void TfrmClientes::gridClientesDblClick()
 
 void TfrmClientes::btCadCliClick()
 {
+    if (widgets::refuseHalfTyped(this))
+        return;
     const QString nome = m_ui->edNome->text();
     if (nome.isEmpty()) {
         Dialogs::warning(this, QStringLiteral("Cadastro"), QStringLiteral("Preencher o campo NOME!"));
@@ -282,21 +294,20 @@ void TfrmClientes::btCadCliClick()
     else
         columns << db::Param("CPF", m_ui->edCpf->storedText()) << db::Param("RG", m_ui->edRg->text())
                 << db::Param("PESSOA", QStringLiteral("FISICA"));
-    const std::pair<const char *, QString> texts[] = {
-        {"NOME", nome},
-        {"END", m_ui->edEnd->text()},
-        {"COMPL", m_ui->edComp->text()},
-        {"BAIRRO", m_ui->edBairro->text()},
-        {"NUM", m_ui->edNum->text()},
-        {"UF", m_ui->edUf->text()},
-        {"CIDADE", m_ui->edCidade->text()},
-        {"CEP", m_ui->edCep->storedText()},
-        {"FONE", m_ui->edFone->storedText()},
-        {"FONE2", m_ui->edFone2->storedText()},
-        {"EMAIL", m_ui->edEmail->text()},
-        {"EMAIL2", m_ui->edEmail2->text()},
-        {"OBS", memoLines(m_ui->MemoOBSCLI->toPlainText())},
-        {"REFERENCIA", memoLines(m_ui->MemoReferencia->toPlainText())}};
+    const std::pair<const char *, QString> texts[] = {{"NOME", nome},
+                                                      {"END", m_ui->edEnd->text()},
+                                                      {"COMPL", m_ui->edComp->text()},
+                                                      {"BAIRRO", m_ui->edBairro->text()},
+                                                      {"NUM", m_ui->edNum->text()},
+                                                      {"UF", m_ui->edUf->text()},
+                                                      {"CIDADE", m_ui->edCidade->text()},
+                                                      {"CEP", m_ui->edCep->storedText()},
+                                                      {"FONE", m_ui->edFone->storedText()},
+                                                      {"FONE2", m_ui->edFone2->storedText()},
+                                                      {"EMAIL", m_ui->edEmail->text()},
+                                                      {"EMAIL2", m_ui->edEmail2->text()},
+                                                      {"OBS", memoLines(m_ui->MemoOBSCLI->toPlainText())},
+                                                      {"REFERENCIA", memoLines(m_ui->MemoReferencia->toPlainText())}};
     for (const auto &[column, value] : texts)
         columns << db::Param(column, value);
 
@@ -356,8 +367,7 @@ void TfrmClientes::btCadCliClick()
         columns << db::Param("FOTOCLIENTE", m_foto);
     switch (clients::alterarCliente(*m_carregado, m_cod, columns)) {
     case clients::Gravacao::Excluido:
-        Dialogs::warning(this, title,
-                         QStringLiteral("Este cliente foi excluído em outra estação. Nada foi gravado."));
+        Dialogs::warning(this, title, QStringLiteral("Este cliente foi excluído em outra estação. Nada foi gravado."));
         btNovoClick();
         return;
     case clients::Gravacao::Alterado:

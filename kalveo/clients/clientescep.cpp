@@ -21,6 +21,8 @@ constexpr int onlineTimeoutMs = 5000;
 
 void TfrmClientes::btConsultaCepClick()
 {
+    if (m_ui->edCep->refuseHalfTyped())
+        return;
     const auto settings = db::openKalveoSettings();
     const QString service = settings->value(db::settingkey::cepUrl).toString();
     const int timeoutMs = std::max(1, settings->value(db::settingkey::cepTimeout, 15).toInt()) * 1000;
@@ -39,12 +41,12 @@ void TfrmClientes::btConsultaCepClick()
             return;
         }
         m_ui->btConsultaCep->setEnabled(false);
-        const bool sent = m_http->post(QUrl(service + clients::cepPath()), clients::cepHeaders(),
-                                       clients::cepBody(check.digits), timeoutMs,
-                                       [this](const common::HttpReply &reply) {
-                                           m_ui->btConsultaCep->setEnabled(true);
-                                           fillAddress(reply.ok() ? reply.body : QByteArray());
-                                       });
+        const bool sent =
+            m_http->post(QUrl(service + clients::cepPath()), clients::cepHeaders(), clients::cepBody(check.digits),
+                         timeoutMs, [this](const common::HttpReply &reply) {
+                             m_ui->btConsultaCep->setEnabled(true);
+                             fillAddress(reply.ok() ? reply.body : QByteArray());
+                         });
         if (!sent)
             m_ui->btConsultaCep->setEnabled(true);
     });
@@ -57,7 +59,7 @@ void TfrmClientes::fillAddress(const QByteArray &reply)
         QLineEdit *box = f.box == clients::CepBox::End      ? m_ui->edEnd
                          : f.box == clients::CepBox::Bairro ? m_ui->edBairro
                          : f.box == clients::CepBox::Cidade ? m_ui->edCidade
-                                                             : m_ui->edUf;
+                                                            : m_ui->edUf;
         // As if typed: the upper-case boxes turn it into upper case.
         QString text = f.text;
         int at = 0;
