@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class TfrmClientes;
@@ -19,7 +20,7 @@ class HttpPost;
 namespace clients {
 class Camera;
 struct Cliente;
-}
+} // namespace clients
 class QLabel;
 
 // The client registry: the list of live clients, the editor that adds a new
@@ -72,6 +73,9 @@ private:
     void fillAddress(const QByteArray &reply);
 
     std::unique_ptr<Ui::TfrmClientes> m_ui;
+    // The editor's boxes and their columns: what a load fills, a save writes and checks.
+    struct Campo;
+    std::vector<Campo> m_campos;
     widgets::RowModel *m_clientes = nullptr;
     QLabel *m_total = nullptr;
     QString m_modo = QStringLiteral("INCLUIR");
