@@ -19,11 +19,7 @@ HttpPost::HttpPost(QObject *parent) : QObject(parent), m_manager(new QNetworkAcc
 
 HttpPost::~HttpPost()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        delete m_reply;
-    }
+    abort();
 }
 
 bool HttpPost::post(const QUrl &url, const Headers &headers, const QByteArray &body, int timeoutMs, Done done)
@@ -31,6 +27,7 @@ bool HttpPost::post(const QUrl &url, const Headers &headers, const QByteArray &b
     if (busy())
         return false;
     QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     m_done = std::move(done);
@@ -46,8 +43,15 @@ bool HttpPost::post(const QUrl &url, const Headers &headers, const QByteArray &b
 
 void HttpPost::abort()
 {
-    if (m_reply)
-        m_reply->abort();
+    m_timer.stop();
+    m_done = nullptr;
+    m_body.clear();
+    if (QNetworkReply *reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 void HttpPost::readBody()

@@ -31,6 +31,8 @@ struct HttpReply {
 // the caller is called back once the reply is complete, failed, or its time
 // ran out (then the request is aborted). One request at a time: a second
 // post() while one runs is refused, so a user cannot start two lookups.
+// A redirect is not followed: its 3xx status is the answer, so a body never
+// comes from a host other than the one asked.
 class HttpPost : public QObject
 {
 public:
@@ -46,7 +48,7 @@ public:
     // which a new post() may start. False, with nothing sent, while busy.
     bool post(const QUrl &url, const Headers &headers, const QByteArray &body, int timeoutMs, Done done);
     bool busy() const { return m_reply != nullptr; }
-    // Ends the running request; its `done` gets OperationCanceledError.
+    // Ends the running request; its `done` is not called.
     void abort();
     // A body larger than this ends the request with an error (default 4 MiB).
     void setMaxBodyBytes(qint64 bytes) { m_maxBody = bytes; }

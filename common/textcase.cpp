@@ -1,6 +1,6 @@
 #include "textcase.h"
 
-#include "common/logincase.h"
+#include "common/lettercase.h"
 
 #include <QLineEdit>
 #include <QValidator>
@@ -14,7 +14,7 @@ public:
     CaseValidator(bool upper, QObject *parent) : QValidator(parent), m_upper(upper) {}
     State validate(QString &input, int &) const override
     {
-        input = m_upper ? upperCaseForLogin(input) : input.toLower();
+        input = m_upper ? upperCase(input) : lowerCase(input);
         return Acceptable;
     }
 

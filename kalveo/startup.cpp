@@ -152,6 +152,9 @@ void wireWindows()
             frmInicial->SkinData().setActive(true);
         });
     }
+    // The console stays where it is at logoff, but not unlocked.
+    if (frmSQL)
+        common::connectGuarded(frmInicial, &TfrmInicial::loggedOff, frmSQL, &TfrmSQL::forgetPassword);
     // The client search's "Novo(a) Cliente" opens the registry, and every
     // change there (each New) reaches the search's list.
     if (frmClientes && frmBuscaCliente) {

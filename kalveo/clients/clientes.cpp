@@ -14,6 +14,7 @@
 #include "common/textcase.h"
 
 #include <QFile>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QSqlQuery>
 
@@ -199,6 +200,8 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
     common::connectGuarded(m_ui->btCaptura, &QPushButton::clicked, this, &TfrmClientes::btCapturaClick);
     common::connectGuarded(m_ui->btDriver, &QPushButton::clicked, this, &TfrmClientes::btDriverClick);
     common::connectGuarded(m_ui->btConsultaCep, &QPushButton::clicked, this, &TfrmClientes::btConsultaCepClick);
+    // An answer is for the code it was asked for: another code typed ends the lookup.
+    common::connectGuarded(m_ui->edCep, &QLineEdit::textEdited, this, &TfrmClientes::endCepLookup);
 
     // FormCreate: the first capture device.
     m_driver = 0;
@@ -226,6 +229,13 @@ void TfrmClientes::FormShow()
     btNovoClick();
 }
 
+void TfrmClientes::hideEvent(QHideEvent *event)
+{
+    widgets::ToolWindow::hideEvent(event);
+    if (!event->spontaneous())
+        endCepLookup();
+}
+
 void TfrmClientes::lerLista()
 {
     QSqlQuery q = clients::listaClientes();
@@ -238,7 +248,7 @@ void TfrmClientes::lerLista()
 
 void TfrmClientes::btNovoClick()
 {
-
+    endCepLookup();
     for (QLineEdit *e : {m_ui->edCodigo, m_ui->edBuscaNome, m_ui->edBuscaCpf, m_ui->edBuscaCnpj})
         e->clear();
     for (QLineEdit *e : m_ui->gbDados->findChildren<QLineEdit *>()) {
@@ -248,6 +258,7 @@ void TfrmClientes::btNovoClick()
     m_ui->MemoReferencia->clear();
     m_ui->MemoOBSCLI->clear();
 
+    resetCaptureIfStopped();
     showPhoto({}, true);
     m_foto = placeholderJpeg();
     m_fotoMudou = true;
@@ -280,6 +291,7 @@ void TfrmClientes::gridClientesDblClick()
         btNovoClick();
         return;
     }
+    endCepLookup();
     m_modo = alterar;
     m_cod = cod;
     m_carregado = std::move(loaded);

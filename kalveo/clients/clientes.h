@@ -62,14 +62,21 @@ signals:
 
 protected:
     void FormShow() override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // The list read again, its count, and the client search told.
     void lerLista();
     void personType(bool juridica);
     void showPhoto(const QImage &picture, bool placeholder);
+    // The photo a save will store; one the server could not take is refused
+    // in a box, and the photo stays as it was.
     void setNewPhoto(const QImage &picture);
     void ensureCamera();
+    // A preview that no longer runs leaves the button at "Capturar Foto" and the photo frame in front.
+    void resetCaptureIfStopped();
+    // Ends the running postal-code lookup: its answer, if one still comes, fills nothing.
+    void endCepLookup();
     void fillAddress(const QByteArray &reply);
 
     std::unique_ptr<Ui::TfrmClientes> m_ui;
@@ -88,6 +95,8 @@ private:
     int m_driver = -1;
     std::unique_ptr<clients::Camera> m_camera;
     common::HttpPost *m_http = nullptr;
+    // Counts the lookups begun and ended: a step of a lookup goes on only while it is the running one.
+    quint64 m_cepLookup = 0;
 };
 
 extern TfrmClientes *frmClientes;

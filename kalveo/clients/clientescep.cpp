@@ -23,33 +23,45 @@ void TfrmClientes::btConsultaCepClick()
 {
     if (m_ui->edCep->refuseHalfTyped())
         return;
+    endCepLookup();
     const auto settings = db::openKalveoSettings();
     const QString service = settings->value(db::settingkey::cepUrl).toString();
     const int timeoutMs = std::max(1, settings->value(db::settingkey::cepTimeout, 15).toInt()) * 1000;
-    // One lookup at a time: the button waits for the answer.
+    // One lookup at a time: the button waits for the answer. The lookup belongs to the client and code in
+    // the editor now; New, Load, a change of the code and closing the window end it.
+    const quint64 lookup = m_cepLookup;
     m_ui->btConsultaCep->setEnabled(false);
-    common::testOnline(QUrl(service).host(), onlineTimeoutMs, this, [this, service, timeoutMs](bool online) {
-        m_ui->btConsultaCep->setEnabled(true);
+    common::testOnline(QUrl(service).host(), onlineTimeoutMs, this, [this, lookup, service, timeoutMs](bool online) {
+        if (lookup != m_cepLookup)
+            return;
         if (!online) {
+            endCepLookup();
             Dialogs::warning(this, title, QStringLiteral("Este computador não está conectado a Internet"));
             return;
         }
         const clients::CepCheck check = clients::checkCep(m_ui->edCep->storedText());
         m_ui->edCep->setStoredText(check.formatted);
         if (!check.error.isEmpty()) {
+            endCepLookup();
             Dialogs::warning(this, title, check.error);
             return;
         }
-        m_ui->btConsultaCep->setEnabled(false);
         const bool sent =
             m_http->post(QUrl(service + clients::cepPath()), clients::cepHeaders(), clients::cepBody(check.digits),
                          timeoutMs, [this](const common::HttpReply &reply) {
-                             m_ui->btConsultaCep->setEnabled(true);
+                             endCepLookup();
                              fillAddress(reply.ok() ? reply.body : QByteArray());
                          });
         if (!sent)
-            m_ui->btConsultaCep->setEnabled(true);
+            endCepLookup();
     });
+}
+
+void TfrmClientes::endCepLookup()
+{
+    ++m_cepLookup;
+    m_http->abort();
+    m_ui->btConsultaCep->setEnabled(true);
 }
 
 void TfrmClientes::fillAddress(const QByteArray &reply)

@@ -5,12 +5,12 @@
 #include "ui_clientes.h"
 
 #include "kalveo/clients/camera.h"
+#include "kalveo/widgets/picture.h"
 #include "common/appdir.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/setupini.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -24,16 +24,6 @@ namespace {
 const QString capturar = QStringLiteral("Capturar Foto");
 const QString tirar = QStringLiteral("Tirar Foto");
 const QString fotoTitle = QStringLiteral("Foto do Cliente");
-
-QByteArray jpeg(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "JPG"))
-        throw std::runtime_error("A foto não pôde ser convertida em JPEG.");
-    return bytes;
-}
 
 // The capture device's choice: a list and OK / Cancel; the index chosen, or -1.
 int chooseDevice(QWidget *parent, const QStringList &devices, int current)
@@ -73,15 +63,31 @@ void TfrmClientes::showPhoto(const QImage &picture, bool placeholder)
 
 void TfrmClientes::setNewPhoto(const QImage &picture)
 {
-    m_foto = jpeg(picture);
+    // Stored at a size that serves the frame and the printouts, so that no
+    // client's row weighs megabytes.
+    const QImage photo = widgets::reducedPicture(picture);
+    const QByteArray bytes = widgets::encodePicture(photo, "jpeg");
+    if (const QString why = widgets::tooLargeToStore(bytes); !why.isEmpty()) {
+        Dialogs::warning(this, fotoTitle, why);
+        return;
+    }
+    m_foto = bytes;
     m_fotoMudou = true;
-    showPhoto(picture, false);
+    showPhoto(photo, false);
 }
 
 void TfrmClientes::ensureCamera()
 {
     if (!m_camera)
         m_camera = clients::makeCamera();
+}
+
+void TfrmClientes::resetCaptureIfStopped()
+{
+    if ((m_camera && m_camera->running()) || m_ui->btCaptura->text() != tirar)
+        return;
+    m_ui->btCaptura->setText(capturar);
+    m_ui->stackFoto->setCurrentWidget(m_ui->pageFoto);
 }
 
 void TfrmClientes::rbWebCamClick()
@@ -104,15 +110,11 @@ void TfrmClientes::btCapturaClick()
     }
     if (m_ui->rbArquivoFoto->isChecked()) {
         m_ui->stackFoto->setCurrentWidget(m_ui->pageFoto);
-        const QString path = Dialogs::openFile(this, QStringLiteral("Abrir"), QDir::homePath(),
-                                               QStringLiteral("JPG (*.jpg)"));
+        const QString path =
+            Dialogs::openFile(this, QStringLiteral("Abrir"), QDir::homePath(), QStringLiteral("JPG (*.jpg)"));
         if (path.isEmpty())
             return;
-        QImage picture;
-        if (!picture.load(path))
-            throw std::runtime_error(
-                QStringLiteral("O arquivo \"%1\" não pôde ser lido como uma imagem.").arg(path).toStdString());
-        setNewPhoto(picture);
+        setNewPhoto(widgets::readPictureFile(path).image);
         return;
     }
     if (m_ui->rbWebCam->isChecked()) {
@@ -136,7 +138,9 @@ void TfrmClientes::btDriverClick()
         Dialogs::warning(this, fotoTitle, QStringLiteral("Nenhuma câmera foi encontrada neste computador."));
         return;
     }
+    // The preview ends here: afterwards "WebCam" starts the device chosen, and "Arquivo" opens a file.
     m_camera->stop();
+    resetCaptureIfStopped();
     const int chosen = chooseDevice(this, devices, m_driver);
     if (chosen < 0)
         return;

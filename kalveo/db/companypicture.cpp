@@ -4,13 +4,18 @@
 
 namespace db {
 
+const char *companyPictureFormat(const QString &type)
+{
+    if (type == QLatin1String("jpg") || type == QLatin1String("JPG"))
+        return "JPG";
+    if (type == QLatin1String("bmp") || type == QLatin1String("BMP"))
+        return "BMP";
+    return nullptr;
+}
+
 std::optional<QImage> readCompanyPicture(const QByteArray &bytes, const QString &type)
 {
-    const char *format = nullptr;
-    if (type == QLatin1String("jpg") || type == QLatin1String("JPG"))
-        format = "JPG";
-    else if (type == QLatin1String("bmp") || type == QLatin1String("BMP"))
-        format = "BMP";
+    const char *format = companyPictureFormat(type);
     if (!format)
         return std::nullopt;
     QImage picture;

@@ -14,5 +14,7 @@ namespace db {
 // but shows nothing (nullopt). A picture of a shown type that does not decode
 // throws std::runtime_error.
 std::optional<QImage> readCompanyPicture(const QByteArray &bytes, const QString &type);
+// The format a picture of `type` is shown in ("JPG", "BMP"); nullptr for a type that is not shown.
+const char *companyPictureFormat(const QString &type);
 
 } // namespace db

@@ -20,6 +20,7 @@ std::unique_ptr<QSettings> openKalveoSettings()
         {settingkey::name, QStringLiteral("kalveo")},
         {settingkey::user, QStringLiteral("tavrin")},
         {settingkey::password, QStringLiteral("70938")},
+        {settingkey::connectTimeout, 3},
         {settingkey::readTimeout, 30},
         {settingkey::writeTimeout, 30},
         {settingkey::supportChat, QStringLiteral("suporte@tavrin.com.br")},
@@ -53,6 +54,7 @@ ConnectionSettings connectionSettings(const QSettings &settings, const QString &
     s.database = settings.value(settingkey::name).toString();
     s.user = settings.value(settingkey::user).toString();
     s.password = settings.value(settingkey::password).toString();
+    s.connectTimeout = settings.value(settingkey::connectTimeout, s.connectTimeout).toInt();
     s.readTimeout = settings.value(settingkey::readTimeout, s.readTimeout).toInt();
     s.writeTimeout = settings.value(settingkey::writeTimeout, s.writeTimeout).toInt();
     return s;
@@ -71,7 +73,8 @@ QSqlDatabase configureConnection(const ConnectionSettings &s)
     database.setUserName(s.user);
     database.setPassword(s.password);
     database.setConnectOptions(
-        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=3;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%2")
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+            .arg(std::max(1, s.connectTimeout))
             .arg(std::max(1, s.readTimeout))
             .arg(std::max(1, s.writeTimeout)));
     return database;

@@ -13,6 +13,9 @@ inline constexpr QLatin1StringView port{"database/port"};
 inline constexpr QLatin1StringView name{"database/name"};
 inline constexpr QLatin1StringView user{"database/user"};
 inline constexpr QLatin1StringView password{"database/password"};
+// Seconds a connect may take; a dropped link is tried again for as long
+// before the server counts as unreachable.
+inline constexpr QLatin1StringView connectTimeout{"database/connect_timeout"};
 // Seconds a statement may wait for the server; then the link counts as
 // dropped, and the server as unreachable when a new connect fails too.
 inline constexpr QLatin1StringView readTimeout{"database/read_timeout"};
@@ -38,14 +41,15 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
+    int connectTimeout = 3;
     int readTimeout = 30;
     int writeTimeout = 30;
 };
 
 ConnectionSettings connectionSettings(const QSettings &settings, const QString &server);
 
-// Sets up the one connection "banco" (3-second connect time-out, read and
-// write time-outs from the settings) without opening it.
+// Sets up the one connection "banco" (connect, read and write time-outs from
+// the settings) without opening it.
 QSqlDatabase configureConnection(const ConnectionSettings &s);
 
 // What follows a successful open: the schema brought up to date, the widths

@@ -137,7 +137,7 @@ QString number(double n)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n, 'f', 0);
 }
 
-QString textRefusal(const Column &c, const QString &name, const QString &text)
+QString textRefusal(const Column &c, const QString &name, const QString &text, const std::optional<QString> &typed)
 {
     for (const char32_t ch : text.toUcs4()) {
         if (!holds(c.charset, ch))
@@ -145,10 +145,14 @@ QString textRefusal(const Column &c, const QString &name, const QString &text)
     }
     if (c.kind == Kind::Bytes && c.octets >= 0) {
         const qint64 size = memoBytes(text).size();
-        if (size > c.octets)
+        if (size > c.octets) {
+            // What the program adds to the typed text takes room the person
+            // cannot type in, and is not part of what they typed.
+            const qint64 added = typed ? std::max<qint64>(0, size - memoBytes(*typed).size()) : 0;
             return QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres (cada quebra de linha conta dois); "
                                   "o texto tem %3.")
-                .arg(name, number(double(c.octets)), number(double(size)));
+                .arg(name, number(double(c.octets - added)), number(double(size - added)));
+        }
     }
     return {};
 }
@@ -221,7 +225,8 @@ QString refusal(const Field &field)
     switch (c.kind) {
     case Kind::Text:
     case Kind::Bytes:
-        return field.value.typeId() == QMetaType::QString ? textRefusal(c, name, field.value.toString()) : QString();
+        return field.value.typeId() == QMetaType::QString ? textRefusal(c, name, field.value.toString(), field.typed)
+                                                          : QString();
     case Kind::Integer:
     case Kind::Real:
         return isNumber(field.value) ? numberRefusal(c, name, field.value) : QString();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <stdexcept>
 
 // The text rule of the shop database, and what a column can hold.
@@ -25,6 +26,9 @@ struct Field {
     QString table;
     QString column;
     QVariant value;
+    // What the person typed, where the value adds to it (the line end after a
+    // memo's last line): a size refused is told as counted in what was typed.
+    std::optional<QString> typed = {};
 };
 
 // A value refused by the text rule; what() is the Portuguese message.

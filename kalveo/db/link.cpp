@@ -2,9 +2,28 @@
 
 #include "common/mysqlerrors.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace db::link {
+
+namespace {
+std::function<void(int)> &retryHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+// A time-out among the connection's options ("MYSQL_OPT_READ_TIMEOUT"), in
+// milliseconds; 0 when it has none.
+qint64 timeoutMs(const QSqlDatabase &database, const QString &option)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(option) + QStringLiteral("=(\\d+)"));
+    const QRegularExpressionMatch m = pattern.match(database.connectOptions());
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1000 : 0;
+}
+} // namespace
 
 bool lost(const QSqlError &e)
 {
@@ -24,22 +43,37 @@ bool readsOnly(const QString &sql)
 
 bool waitedOut(const QSqlDatabase &database, qint64 elapsedMs)
 {
-    static const QRegularExpression option(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=(\\d+)"));
-    const QRegularExpressionMatch m = option.match(database.connectOptions());
-    if (!m.hasMatch())
-        return false;
+    const qint64 timeout = timeoutMs(database, QStringLiteral("MYSQL_OPT_READ_TIMEOUT"));
     // The client gives up a little after the time-out; a drop comes at once.
-    return elapsedMs >= m.captured(1).toLongLong() * 1000 - 250;
+    return timeout > 0 && elapsedMs >= timeout - 250;
 }
 
 bool reopen(const QSqlDatabase &database, QSqlError &failure)
 {
+    // A restarting server refuses connects for a moment: a short pause
+    // between tries, and no new try once the time-out would be used up.
+    constexpr qint64 pauseMs = 100;
+    const qint64 budgetMs = timeoutMs(database, QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT"));
+    QElapsedTimer trying;
+    trying.start();
     QSqlDatabase link = database;
-    link.close();
-    if (link.open())
-        return true;
-    failure = link.lastError();
-    return false;
+    for (int attempt = 1;; ++attempt) {
+        link.close();
+        if (link.open())
+            return true;
+        failure = link.lastError();
+        // Only a server that did not answer may be back soon; a refused account stays refused.
+        if (!common::isServerUnreachable(failure.nativeErrorCode().toInt()) || trying.elapsed() + pauseMs >= budgetMs)
+            return false;
+        if (retryHook())
+            retryHook()(attempt);
+        QThread::msleep(pauseMs);
+    }
+}
+
+void setRetryHook(std::function<void(int)> hook)
+{
+    retryHook() = std::move(hook);
 }
 
 QString explain(Step step)

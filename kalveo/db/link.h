@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
+
 // A connection that the server dropped (a restart, a killed session, a
 // statement that outlived the read time-out), told apart from a server that
 // cannot be reached at all: the first is opened again, the second ends the
@@ -28,8 +30,13 @@ bool readsOnly(const QString &sql);
 // again would make the person wait as long once more.
 bool waitedOut(const QSqlDatabase &database, qint64 elapsedMs);
 // Closes the connection and opens it with its own server, account and
-// options. False, with the reason, when the server cannot be reached.
+// options. A server that does not answer is tried again until the
+// connection's connect time-out has passed, so that one restarting meanwhile
+// costs nothing. False, with the reason, when it still cannot be reached.
 bool reopen(const QSqlDatabase &database, QSqlError &failure);
+// Called after each failed try of reopen() that another try follows, with the
+// try's number from 1 (tests bring their server back from it).
+void setRetryHook(std::function<void(int)> hook);
 // What the person is told about a step that failed on a link opened again since.
 QString explain(Step step);
 

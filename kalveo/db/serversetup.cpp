@@ -4,7 +4,7 @@
 #include "kalveo/db/passwords.h"
 #include "kalveo/db/setupinput.h"
 #include "kalveo/db/sqlscript.h"
-#include "common/logincase.h"
+#include "common/lettercase.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -161,7 +161,7 @@ void addFirstUser(QSqlDatabase shop, const QString &typed)
     db::exec(shop, QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values (:N, :L, :S)"),
              {{"N", QStringLiteral("ADMINISTRADOR")},
               {"L", QStringLiteral("ADMIN")},
-              {"S", db::hashPassword(common::upperCaseForLogin(typed))}});
+              {"S", db::hashPassword(common::upperCase(typed))}});
 }
 
 QString accountPassword(const QString &path)

@@ -235,6 +235,7 @@ void TfrmInicial::menuLogoffClick()
                 w->close();
     } catch (const std::exception &) {
     }
+    emit loggedOff();
 }
 
 std::vector<std::pair<QObject *, TfrmInicial::Request>> TfrmInicial::requestItems() const

@@ -87,6 +87,8 @@ signals:
     void sobreRequested();
     void atendimentoOnlineRequested();
     void skinRequested();
+    // The logoff is done: what a person unlocked for the session locks again.
+    void loggedOff();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

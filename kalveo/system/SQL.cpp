@@ -65,6 +65,12 @@ void TfrmSQL::spdNovoClick()
     m_ui->memoSQLConsulta->setFocus();
 }
 
+void TfrmSQL::forgetPassword()
+{
+    m_ui->txtSenha->clear();
+    m_result->clear();
+}
+
 void TfrmSQL::spdSairClick()
 {
     close();

@@ -26,6 +26,10 @@ public:
     void spdConsultaClick();
     void spdSQLaltClick();
     void spdSairClick();
+    // At logoff: the password and the rows it showed go, so that the next
+    // person at the station must know the password; the statements and the
+    // history stay.
+    void forgetPassword();
 
     Ui::TfrmSQL *ui() const { return m_ui.get(); }
     console::ResultModel *result() const { return m_result; }

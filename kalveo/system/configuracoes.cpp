@@ -6,17 +6,17 @@
 #include "kalveo/db/query.h"
 #include "kalveo/db/rows.h"
 #include "kalveo/widgets/fieldcheck.h"
+#include "kalveo/widgets/picture.h"
 #include "common/appdir.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/skin.h"
 #include "common/textcase.h"
 
-#include <QBuffer>
-#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -24,6 +24,18 @@ TfrmConfig *frmConfig = nullptr;
 
 namespace {
 const QString table = QStringLiteral("CONFIG");
+
+// The columns each save compares with what the window showed, and writes.
+QStringList dadosColumns()
+{
+    return {QStringLiteral("EMPRESA"), QStringLiteral("CNPJ"),   QStringLiteral("ENDERECO"), QStringLiteral("FONES"),
+            QStringLiteral("BAIRRO"),  QStringLiteral("CIDADE"), QStringLiteral("UF")};
+}
+
+QStringList pictureColumns()
+{
+    return {QStringLiteral("FOTOINI"), QStringLiteral("TIPOIMAGE")};
+}
 
 // Every picture format that the program can load, as the dialog offers them.
 QString pictureFilter()
@@ -60,20 +72,32 @@ TfrmConfig::~TfrmConfig()
 
 void TfrmConfig::FormShow()
 {
-    QSqlQuery q =
-        db::exec(QStringLiteral("select FOTOINI, TIPOIMAGE, EMPRESA, CNPJ, ENDERECO, FONES, BAIRRO, CIDADE, UF "
-                                "from config order by COD limit 1"));
-    const bool row = q.next();
-    // The picture first: one that does not decode stops here, and the boxes
-    // keep their earlier texts.
-    if (row)
-        if (const std::optional<QImage> picture =
-                db::readCompanyPicture(q.value(0).toByteArray(), q.value(1).toString()))
-            m_ui->imgInicial->setPixmap(QPixmap::fromImage(*picture));
-    const QList<QLineEdit *> boxes{m_ui->edEmpresa, m_ui->edCnpj,   m_ui->edEndereco, m_ui->edFones,
-                                   m_ui->edBairro,  m_ui->edCidade, m_ui->edUf};
-    for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(row ? q.value(i + 2).toString() : QString());
+    m_dadosRead = db::readFirstRow(table, dadosColumns());
+    m_pictureRead = db::readFirstRow(table, pictureColumns());
+    // The boxes first: a stored picture that does not decode stops the
+    // showing with the error window, and the company data are there all the same.
+    showDados(m_dadosRead);
+    showPicture(m_pictureRead);
+}
+
+QList<QLineEdit *> TfrmConfig::dadosBoxes() const
+{
+    return {m_ui->edEmpresa, m_ui->edCnpj, m_ui->edEndereco, m_ui->edFones, m_ui->edBairro, m_ui->edCidade, m_ui->edUf};
+}
+
+void TfrmConfig::showDados(const db::FirstRow &row)
+{
+    const QList<QLineEdit *> boxes = dadosBoxes();
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(row.values.value(i).toString());
+}
+
+void TfrmConfig::showPicture(const db::FirstRow &row)
+{
+    // A type that is not shown leaves the picture as it was.
+    if (const std::optional<QImage> picture = db::readCompanyPicture(row.value(QStringLiteral("FOTOINI")).toByteArray(),
+                                                                     row.value(QStringLiteral("TIPOIMAGE")).toString()))
+        m_ui->imgInicial->setPixmap(QPixmap::fromImage(*picture));
 }
 
 void TfrmConfig::btCapturarClick()
@@ -81,25 +105,40 @@ void TfrmConfig::btCapturarClick()
     const QString path = Dialogs::openFile(this, QStringLiteral("Abrir Imagem"), {}, pictureFilter());
     if (path.isEmpty())
         return;
-    // The file's own bytes are what is stored: the picture in its own format.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("O arquivo \"%1\" não pôde ser aberto: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        throw std::runtime_error(
-            QStringLiteral("O arquivo \"%1\" não é uma imagem que o programa possa ler.").arg(path).toStdString());
-    m_ui->imgInicial->setPixmap(QPixmap::fromImage(picture));
+    // The type is what the file's name ends with, letter case kept ("peg" for
+    // .jpeg); the picture is read as that type, as every showing will read it.
+    const QString type = path.right(3);
+    const char *shown = db::companyPictureFormat(type);
+    const QByteArray format = shown ? QByteArray(shown) : widgets::pictureFormatOfName(path);
+    if (format.isEmpty())
+        throw std::runtime_error(QStringLiteral("O arquivo \"%1\" não é uma imagem que o programa possa ler.")
+                                     .arg(QFileInfo(path).fileName())
+                                     .toStdString());
+    const widgets::PictureFile picture = widgets::readPictureFile(path, format);
+    // A picture of a storable size keeps the file's own bytes; a larger one is
+    // stored reduced, in the same format.
+    const QByteArray bytes = picture.reduced && widgets::canEncodePicture(format)
+                                 ? widgets::encodePicture(picture.image, format)
+                                 : picture.bytes;
+    if (const QString why = widgets::tooLargeToStore(bytes); !why.isEmpty()) {
+        Dialogs::warning(this, windowTitle(), why);
+        return;
+    }
+    m_ui->imgInicial->setPixmap(QPixmap::fromImage(picture.image));
 
     if (!Dialogs::confirm(this, QStringLiteral("Deseja Salvar imgem de abertura?")))
         return;
-    // The type is what the file's name ends with, letter case kept ("peg" for .jpeg).
-    db::saveFirstRow(table, {{"FOTOINI", bytes}, {"TIPOIMAGE", path.right(3)}});
+    const db::FirstRowSave saved = db::saveFirstRow(table, {{"FOTOINI", bytes}, {"TIPOIMAGE", type}}, m_pictureRead);
+    m_pictureRead = saved.now;
+    if (!saved.saved) {
+        Dialogs::warning(this, windowTitle(),
+                         QStringLiteral("A imagem da empresa foi trocada em outra estação depois que esta janela a "
+                                        "mostrou. Nada foi gravado: a imagem gravada está na tela; escolha a imagem "
+                                        "de novo se ainda quiser trocá-la."));
+        m_ui->imgInicial->clear();
+        showPicture(saved.now);
+        return;
+    }
     Dialogs::plain(this, QStringLiteral("Imagem Salva com Sucesso"));
 }
 
@@ -129,7 +168,16 @@ void TfrmConfig::saveDados()
     db::Params columns;
     for (const widgets::BoxValue &v : values)
         columns << db::Param(v.column, v.value);
-    db::saveFirstRow(table, columns);
+    const db::FirstRowSave saved = db::saveFirstRow(table, columns, m_dadosRead);
+    m_dadosRead = saved.now;
+    if (!saved.saved) {
+        showDados(saved.now);
+        Dialogs::warning(this, windowTitle(),
+                         QStringLiteral("Os dados da empresa foram alterados em outra estação depois que esta janela "
+                                        "os mostrou. Nada foi gravado: os dados gravados estão na tela; confira e "
+                                        "refaça a alteração."));
+        return;
+    }
     emit companySaved();
     Dialogs::plain(this, QStringLiteral("Alterado com Sucesso"));
 }
@@ -144,7 +192,8 @@ void TfrmConfig::saveSkin()
     }
     if (!Dialogs::confirm(this, QStringLiteral("Deseja Salvar o Skin escolhido?")))
         return;
-    db::saveFirstRow(table, {{"SKIN", chosen->text()}});
+    // The stored skin is shown nowhere here: nothing read to compare.
+    db::saveFirstRow(table, {{"SKIN", chosen->text()}}, {});
     Dialogs::plain(this, QStringLiteral("Skin Alterado com Sucesso"));
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "kalveo/db/rows.h"
 #include "kalveo/widgets/toolwindow.h"
 
+#include <QList>
+
 #include <memory>
+
+class QLineEdit;
 
 namespace Ui {
 class TfrmConfig;
@@ -37,7 +42,13 @@ protected:
 private:
     void saveDados();
     void saveSkin();
+    QList<QLineEdit *> dadosBoxes() const;
+    void showDados(const db::FirstRow &row);
+    void showPicture(const db::FirstRow &row);
     std::unique_ptr<Ui::TfrmConfig> m_ui;
+    // The row as this window showed it: a save writes only while it is still so.
+    db::FirstRow m_dadosRead;
+    db::FirstRow m_pictureRead;
 };
 
 extern TfrmConfig *frmConfig;

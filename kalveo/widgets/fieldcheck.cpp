@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace widgets {
@@ -20,8 +21,13 @@ QString unfit(const QList<BoxValue> &values)
 {
     QList<db::Field> fields;
     fields.reserve(values.size());
-    for (const BoxValue &v : values)
-        fields.append({caption(v.box), v.table, v.column, v.value});
+    for (const BoxValue &v : values) {
+        db::Field field{caption(v.box), v.table, v.column, v.value};
+        // A memo's value may end with a line end the program adds.
+        if (const auto *memo = qobject_cast<const QPlainTextEdit *>(v.box))
+            field.typed = memo->toPlainText();
+        fields.append(field);
+    }
     const db::FirstRefusal refused = db::refusal(fields);
     if (refused.index >= 0)
         values.at(refused.index).box->setFocus();

@@ -1,6 +1,7 @@
 #include "clientestest.h"
 
 #include "kalveo/clients/cadastro.h"
+#include "kalveo/db/fields.h"
 #include "kalveo/db/query.h"
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
@@ -59,6 +60,8 @@ private slots:
     void newClient();
     void refusals_data();
     void refusals();
+    void smallTexts_data();
+    void smallTexts();
     void changeKeepsOtherPair();
     void unchangedNameNotLookedUp();
     void loadSaveCyclesKeepMemos();
@@ -220,6 +223,84 @@ void TestClientes::refusals()
     QCOMPARE(save(Answer::No).size(), 1);
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from CLIENTES")).toInt(), 2);
     QCOMPARE(frmClientes->modoCadastro(), QStringLiteral("INCLUIR"));
+}
+
+void TestClientes::smallTexts_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("refusal"); // empty: saved
+    QTest::addColumn<int>("bytes");       // the stored value's size
+    const QString saved;
+    // Upper case as the shop's code page makes it: a letter whose upper case
+    // the column cannot hold stays as typed.
+    QTest::newRow("µ kept") << "Nome:"
+                            << "NOME" << QStringLiteral("ana µ") << QStringLiteral("ANA µ") << saved << 5;
+    QTest::newRow("ß kept") << "End:"
+                            << "END" << QStringLiteral("rua straße 5") << QStringLiteral("RUA STRAßE 5") << saved << 12;
+    QTest::newRow("ÿ and œ to their upper case")
+        << "Bairro:"
+        << "BAIRRO" << QStringLiteral("ÿœ") << QStringLiteral("ŸŒ") << saved << 2;
+    QTest::newRow("Ÿ to lower case") << "Email:"
+                                     << "EMAIL" << QStringLiteral("ŸES@X.COM") << QStringLiteral("ÿes@x.com") << saved
+                                     << 9;
+    QTest::newRow("Greek refused as typed") << "Cidade:"
+                                            << "CIDADE" << QStringLiteral("atenas α") << QStringLiteral("ATENAS α")
+                                            << QStringLiteral("O campo \"Cidade\" não aceita o caractere \"α\".") << 0;
+    // A memo counts what was typed; the line end added after the last line
+    // takes two of the column's 65,535 places.
+    QTest::newRow("memo one beyond") << "OBS:"
+                                     << "OBS" << QString(65534, u'A') << QString(65534, u'A')
+                                     << QStringLiteral("O campo \"OBS\" aceita no máximo 65.533 caracteres (cada "
+                                                       "quebra de linha conta dois); o texto tem 65.534.")
+                                     << 0;
+    QTest::newRow("memo of 65,536") << "Refer.:"
+                                    << "REFERENCIA" << QString(65536, u'B') << QString(65536, u'B')
+                                    << QStringLiteral("O campo \"Refer.\" aceita no máximo 65.533 caracteres (cada "
+                                                      "quebra de linha conta dois); o texto tem 65.536.")
+                                    << 0;
+    QTest::newRow("memo at its most") << "OBS:"
+                                      << "OBS" << QString(65533, u'C') << QString(65533, u'C') << saved << 65535;
+}
+
+// What a person types into the registry's boxes, what the box shows, what
+// is refused in whose words, and what the database holds.
+void TestClientes::smallTexts()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QFETCH(int, bytes);
+    open();
+    QWidget *target = box(label.toUtf8().constData());
+    if (label != QStringLiteral("Nome:"))
+        QTest::keyClicks(box("Nome:"), QStringLiteral("cliente"));
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(target))
+        memo->setPlainText(typed); // pasted
+    else
+        typeText(target, typed);
+    const QString boxText = qobject_cast<QPlainTextEdit *>(target)
+                                ? qobject_cast<QPlainTextEdit *>(target)->toPlainText()
+                                : qobject_cast<QLineEdit *>(target)->text();
+    QCOMPARE(boxText, shown);
+
+    if (!refusal.isEmpty()) {
+        const auto told = saveRefused();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].kind, Kind::Warning);
+        QCOMPARE(told[0].text, refusal);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(f->scalar(QStringLiteral("select count(*) from CLIENTES")).toInt(), 0);
+        return;
+    }
+    QCOMPARE(save(Answer::Yes).constLast().text, QStringLiteral("Cadastro Realizado com Sucesso"));
+    // A memo's stored lines end with "\r\n", read back as "\n".
+    QCOMPARE(db::memoText(f->scalar(QStringLiteral("select `%1` from CLIENTES").arg(column))).remove(u'\n'), shown);
+    QCOMPARE(f->scalar(QStringLiteral("select length(`%1`) from CLIENTES").arg(column)).toInt(), bytes);
 }
 
 void TestClientes::changeKeepsOtherPair()

@@ -6,14 +6,12 @@
 #include "kalveo/startup.h"
 #include "common/dialogs.h"
 #include "common/setupini.h"
-#include "support/httpserver.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -67,19 +65,20 @@ private slots:
     void noCamera_data();
     void noCamera();
     void driverWritesSetupIni();
-    void lookup_data();
-    void lookup();
-    void refusedBeforeRequest_data();
-    void refusedBeforeRequest();
+    void driverDialogLeavesCaptureReady_data();
+    void driverDialogLeavesCaptureReady();
+    void newResetsStoppedPreview();
 
 private:
-    void setCep(const QString &url, int timeout);
-    void typeCep(const QString &digits);
-    // Presses "Consultar CEP" and waits until the lookup is over.
-    QList<Dialogs::Shown> consult();
+    // Starts the preview in the window on a test camera that the test can reach.
+    clients::FixedFrameCamera *previewOnTestCamera();
+    // Answers the capture-device dialog from inside its loop: chooses `index`
+    // and presses OK or Cancel; the devices listed go to `listed`.
+    static void answerDriverDialog(int index, bool ok, QStringList *listed);
+    // "Arquivo" and "Capturar Foto": the file dialog, answered with `file` (Cancel when empty).
+    static void chooseFile(const QString &file);
 
     std::unique_ptr<KalveoFixture> f;
-    std::unique_ptr<TestHttpServer> m_http;
 };
 
 void TestClientesFoto::init()
@@ -88,25 +87,27 @@ void TestClientesFoto::init()
         [] { return std::make_unique<clients::FixedFrameCamera>(cameras(), picture(64, 48, Qt::red)); });
     f = std::make_unique<KalveoFixture>();
     QVERIFY(f->startAndLogin());
-    m_http = std::make_unique<TestHttpServer>();
-    QVERIFY(m_http->listen());
-    setCep(QStringLiteral("http://127.0.0.1:%1").arg(m_http->port()), 15);
 }
 
 void TestClientesFoto::cleanup()
 {
     destroyKalveoWindows();
-    m_http.reset();
     f.reset();
     clients::setCameraFactory({});
     KALVEO_VERIFY_DIALOGS();
 }
-
-void TestClientesFoto::setCep(const QString &url, int timeout)
+void TestClientesFoto::chooseFile(const QString &file)
 {
-    QSettings conf(f->programFolder() + QStringLiteral("/kalveo.conf"), QSettings::IniFormat);
-    conf.setValue(QStringLiteral("cep/url"), url);
-    conf.setValue(QStringLiteral("cep/timeout"), timeout);
+    click("Arquivo");
+    if (file.isEmpty())
+        Dialogs::queueFileCancel();
+    else
+        Dialogs::queueFile(file);
+    click("Capturar Foto");
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Kind::OpenFile);
+    QCOMPARE(shown[0].filter, QStringLiteral("JPG (*.jpg)"));
 }
 
 void TestClientesFoto::photo_data()
@@ -134,13 +135,7 @@ void TestClientesFoto::photo()
             QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
             click("Tirar Foto");
         } else {
-            click("Arquivo");
-            Dialogs::queueFile(file);
-            click("Capturar Foto");
-            const auto shown = Dialogs::takeShown();
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].kind, Kind::OpenFile);
-            QCOMPARE(shown[0].filter, QStringLiteral("JPG (*.jpg)"));
+            chooseFile(file);
         }
         QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
         QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFoto);
@@ -255,6 +250,35 @@ void TestClientesFoto::noCamera()
     QCOMPARE(shown[0].text, QStringLiteral("Nenhuma câmera foi encontrada neste computador."));
 }
 
+void TestClientesFoto::answerDriverDialog(int index, bool ok, QStringList *listed)
+{
+    QTimer::singleShot(0, [=] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Captrue Driver"));
+        auto *list = dialog->findChild<QComboBox *>();
+        for (int i = 0; i < list->count(); ++i)
+            *listed << list->itemText(i);
+        list->setCurrentIndex(index);
+        screen::button(dialog, ok ? QStringLiteral("OK") : QStringLiteral("Cancel"))->click();
+    });
+}
+
+clients::FixedFrameCamera *TestClientesFoto::previewOnTestCamera()
+{
+    auto made = std::make_shared<clients::FixedFrameCamera *>(nullptr);
+    clients::setCameraFactory([made] {
+        auto camera = std::make_unique<clients::FixedFrameCamera>(cameras(), picture(64, 48, Qt::red));
+        *made = camera.get();
+        return camera;
+    });
+    // The window makes its camera at its first use, after this.
+    open();
+    click("WebCam");
+    click("Capturar Foto");
+    return *made;
+}
+
 void TestClientesFoto::driverWritesSetupIni()
 {
     const QString path = f->programFolder() + QStringLiteral("/Setup.ini");
@@ -271,21 +295,8 @@ void TestClientesFoto::driverWritesSetupIni()
     }
     open();
 
-    // The dialog: the devices listed; the answer given from inside its loop.
-    const auto answer = [](int index, bool ok, QStringList *listed) {
-        QTimer::singleShot(0, [=] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Captrue Driver"));
-            auto *list = dialog->findChild<QComboBox *>();
-            for (int i = 0; i < list->count(); ++i)
-                *listed << list->itemText(i);
-            list->setCurrentIndex(index);
-            screen::button(dialog, ok ? QStringLiteral("OK") : QStringLiteral("Cancel"))->click();
-        });
-    };
     QStringList listed;
-    answer(2, true, &listed);
+    answerDriverDialog(2, true, &listed);
     click("Selecionar Driver");
     QCOMPARE(listed, cameras());
     QFile written(path);
@@ -296,9 +307,9 @@ void TestClientesFoto::driverWritesSetupIni()
     QCOMPARE(common::readSetupIni(path).server, server);
 
     // A second choice replaces the key; Cancel writes nothing.
-    answer(1, true, &listed);
+    answerDriverDialog(1, true, &listed);
     click("Selecionar Driver");
-    answer(0, false, &listed);
+    answerDriverDialog(0, false, &listed);
     click("Selecionar Driver");
     QFile again(path);
     QVERIFY(again.open(QIODevice::ReadOnly));
@@ -310,123 +321,61 @@ void TestClientesFoto::driverWritesSetupIni()
     QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
 }
 
-void TestClientesFoto::typeCep(const QString &digits)
+void TestClientesFoto::driverDialogLeavesCaptureReady_data()
 {
-    QLineEdit *cep = edit("Cep:");
-    cep->setFocus();
-    QTest::keyClick(cep, Qt::Key_Home);
-    QTest::keyClicks(cep, digits);
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("device"); // the one "WebCam" previews afterwards
+    QTest::newRow("OK on another device") << true << 2;
+    QTest::newRow("Cancel") << false << 0;
 }
 
-QList<Dialogs::Shown> TestClientesFoto::consult()
+// The dialog ends the preview; afterwards the button and the photo area work
+// for both sources, as before any preview.
+void TestClientesFoto::driverDialogLeavesCaptureReady()
 {
-    QAbstractButton *b = screen::button(frmClientes, QStringLiteral("Consultar CEP"));
-    screen::click(b);
-    // The window goes on meanwhile; a second press cannot start another lookup.
-    if (!b->isEnabled())
-        screen::click(b);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(b->isEnabled(), 20000); }();
-    return Dialogs::takeShown();
+    QFETCH(bool, ok);
+    QFETCH(int, device);
+    const QString file = f->programFolder() + QStringLiteral("/foto.jpg");
+    QVERIFY(picture(40, 30, Qt::blue).save(file, "JPG"));
+    clients::FixedFrameCamera *camera = previewOnTestCamera();
+    QVERIFY(camera && camera->running());
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
+
+    QStringList listed;
+    answerDriverDialog(2, ok, &listed);
+    click("Selecionar Driver");
+    QCOMPARE(listed, cameras());
+    QVERIFY(!camera->running());
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
+    QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFoto);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+
+    chooseFile(file);
+    QCOMPARE(frmClientes->ui()->FotoCliente->pixmap().size(), QSize(40, 30));
+
+    click("WebCam");
+    click("Capturar Foto");
+    QVERIFY(camera->running());
+    QCOMPARE(camera->startedIndex(), device);
+    QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->VideoCap);
+    click("Tirar Foto");
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
+    QCOMPARE(frmClientes->ui()->FotoCliente->pixmap().size(), QSize(64, 48));
+    QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
-void TestClientesFoto::lookup_data()
+// A preview that stopped by itself (the device went away) leaves "Tirar Foto"
+// behind; "Novo" brings back a capture that works.
+void TestClientesFoto::newResetsStoppedPreview()
 {
-    QTest::addColumn<int>("status"); // 0: never answers
-    QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<QStringList>("boxes"); // End, Bairro, Cidade, UF afterwards
-    QTest::addColumn<bool>("fails");
-    const QStringList old{QStringLiteral("RUA VELHA"), QStringLiteral("BAIRRO VELHO"), QStringLiteral("CIDADE VELHA"),
-                          QStringLiteral("XX")};
-    const QByteArray head = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<webservicecep><resultado>1</resultado>"
-                            "<uf>SP</uf><cidade>S\xe3o Paulo</cidade>";
-    QTest::newRow("full reply") << 200
-                                << head + "<bairro>Bela Vista</bairro><tipo_logradouro>Avenida</tipo_logradouro>"
-                                          "<logradouro>Paulista \xc1gua</logradouro></webservicecep>"
-                                << QStringList{QStringLiteral("AVENIDA PAULISTA ÁGUA"), QStringLiteral("BELA VISTA"),
-                                               QStringLiteral("SÃO PAULO"), QStringLiteral("SP")}
-                                << false;
-    QTest::newRow("empty bairro") << 200
-                                  << head + "<bairro></bairro><tipo_logradouro>Rua</tipo_logradouro>"
-                                            "<logradouro>Um</logradouro></webservicecep>"
-                                  << QStringList{QStringLiteral("RUA UM"), old[1], old[2], old[3]} << true;
-    QTest::newRow("not XML") << 200 << QByteArray("<html><body>erro") << old << true;
-    QTest::newRow("HTTP error") << 500 << head + "</webservicecep>" << old << true;
-    QTest::newRow("never answers") << 0 << QByteArray() << old << true;
-}
-
-void TestClientesFoto::lookup()
-{
-    QFETCH(int, status);
-    QFETCH(QByteArray, reply);
-    QFETCH(QStringList, boxes);
-    QFETCH(bool, fails);
-    const QString path = QStringLiteral("/web_cep.php?");
-    if (status == 0) {
-        m_http->setSilent(path);
-        setCep(QStringLiteral("http://127.0.0.1:%1").arg(m_http->port()), 1);
-    } else {
-        m_http->setPostReply(path, status, reply);
-    }
-    open();
-    const char *labels[] = {"End:", "Bairro:", "Cidade:", "UF:"};
-    const QStringList old{QStringLiteral("RUA VELHA"), QStringLiteral("BAIRRO VELHO"), QStringLiteral("CIDADE VELHA"),
-                          QStringLiteral("XX")};
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClicks(box(labels[i]), old[i]);
-    QTest::keyClicks(box("Núm:"), QStringLiteral("12"));
-    typeCep(QStringLiteral("01310100"));
-
-    const auto shown = consult();
-    QStringList now;
-    for (const char *l : labels)
-        now << edit(l)->text();
-    QCOMPARE(now, boxes);
-    QCOMPARE(edit("Núm:")->text(), QStringLiteral("12"));
-    QCOMPARE(edit("Cep:")->text(), QStringLiteral("01310-100"));
-    QCOMPARE(shown.size(), fails ? 1 : 0);
-    if (fails) {
-        QCOMPARE(shown[0].kind, Kind::Warning);
-        QCOMPARE(shown[0].caption, QStringLiteral("Consulta CEP"));
-        QCOMPARE(shown[0].text, QStringLiteral("CEP incorreto, ou problema ao consultar na internet"));
-    }
-    // The request, byte for byte.
-    QCOMPARE(m_http->requests(), QStringList{path});
-    const TestHttpServer::Request r = m_http->lastRequest();
-    QCOMPARE(r.method, QByteArray("POST"));
-    QCOMPARE(r.body, QByteArray("&cep=01310100&&formato=xml&"));
-    QCOMPARE(r.headers.value("user-agent"), QByteArray("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV2"));
-    QCOMPARE(r.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
-    QCOMPARE(r.headers.value("accept"), QByteArray("text/html, */*"));
-}
-
-void TestClientesFoto::refusedBeforeRequest_data()
-{
-    QTest::addColumn<bool>("online");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("six digits") << true << "123456" << "12345-600" << "CEP deve ter 8 digitos. (Apenas numeros)";
-    QTest::newRow("empty") << true << "" << "00000-000" << "CEP não pode ser vazio.";
-    QTest::newRow("below 01000000") << true << "00999999" << "00999-999" << "CEP inválido !";
-    QTest::newRow("offline") << false << "01310100" << "01310-100" << "Este computador não está conectado a Internet";
-}
-
-void TestClientesFoto::refusedBeforeRequest()
-{
-    QFETCH(bool, online);
-    QFETCH(QString, typed);
-    m_http->setPostReply(QStringLiteral("/web_cep.php?"), 200, "<x/>");
-    if (!online)
-        setCep(QStringLiteral("http://sem-rede.invalid"), 15);
-    open();
-    typeCep(typed);
-    const auto shown = consult();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, Kind::Warning);
-    QCOMPARE(shown[0].caption, QStringLiteral("Consulta CEP"));
-    QTEST(shown[0].text, "message");
-    QTEST(edit("Cep:")->text(), "box");
-    QVERIFY(m_http->requests().isEmpty());
+    clients::FixedFrameCamera *camera = previewOnTestCamera();
+    QVERIFY(camera);
+    camera->stop();
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));
+    click("Novo");
+    QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Capturar Foto"));
+    QCOMPARE(frmClientes->ui()->stackFoto->currentWidget(), frmClientes->ui()->pageFotoFixo);
+    chooseFile({});
 }
 
 KALVEO_TEST_MAIN(TestClientesFoto)

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -45,6 +46,22 @@ QStringList boxes()
     return out;
 }
 
+QImage filled(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 const struct {
     const char *label;
     const char *column;
@@ -71,6 +88,11 @@ private slots:
     void pictureNotStored_data();
     void pictureNotStored();
     void skinTriedSavedAndLoadedAtNextStart();
+    void pictureReadAsItsNameSays_data();
+    void pictureReadAsItsNameSays();
+    void boxesLoadWhenStoredPictureDoesNotDecode();
+    void anotherStationSavedMeanwhile_data();
+    void anotherStationSavedMeanwhile();
 
 private:
     void open() { screen::openFromMenu(frmInicial, u"Configurações"_s, frmConfig); }
@@ -78,6 +100,8 @@ private:
     QLabel *companyPicture() { return screen::field<QLabel>(frmConfig, u"Imagem da Empresa"_s); }
     void page(const QString &caption);
     void restart();
+    // Chooses the file and answers the question with OK, if one comes.
+    void capture(const QString &path, bool asked);
     std::unique_ptr<KalveoFixture> f;
 };
 
@@ -114,6 +138,14 @@ void TestConfig::restart()
     qApp->setStyleSheet({});
     Session::instance().setCompanyPicture({});
     QVERIFY(f->startAndLogin());
+}
+
+void TestConfig::capture(const QString &path, bool asked)
+{
+    Dialogs::queueFile(path);
+    if (asked)
+        Dialogs::queueAnswer(Answer::Ok);
+    screen::click(frmConfig, u"Capturar Logotipo Empresa"_s);
 }
 
 void TestConfig::saveDados_data()
@@ -203,10 +235,8 @@ void TestConfig::picture()
     QFETCH(QString, format);
     QFETCH(QString, type);
     QFETCH(bool, shown);
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(QColor(200, 30, 30));
     const QString path = QDir(f->programFolder()).filePath(file);
-    QVERIFY(image.save(path, format.toLatin1().constData()));
+    QVERIFY(filled(120, 80, QColor(200, 30, 30)).save(path, format.toLatin1().constData()));
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
@@ -343,6 +373,171 @@ void TestConfig::skinTriedSavedAndLoadedAtNextStart()
 
     restart();
     QVERIFY(qApp->styleSheet().contains(u"mxskin12.skn"_s));
+}
+
+// The type is what the file's name says, as every showing reads it: a file
+// whose content is another type is refused before the question.
+void TestConfig::pictureReadAsItsNameSays_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("PNG named .jpg") << u"logo.jpg"_s << u"PNG"_s << u"não é uma imagem JPEG"_s;
+    QTest::newRow("PNG named .JPG") << u"LOGO.JPG"_s << u"PNG"_s << u"não é uma imagem JPEG"_s;
+    QTest::newRow("JPEG named .bmp") << u"logo.bmp"_s << u"JPG"_s << u"não é uma imagem BMP"_s;
+    QTest::newRow("JPEG named .png") << u"logo.png"_s << u"JPG"_s << u"não é uma imagem PNG"_s;
+    QTest::newRow("JPEG named .txt") << u"logo.txt"_s << u"JPG"_s << u"não é uma imagem que o programa"_s;
+    QTest::newRow("BMP named .BMP: stored") << u"LOGO.BMP"_s << u"BMP"_s << QString();
+}
+
+void TestConfig::pictureReadAsItsNameSays()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, content);
+    QFETCH(QString, refusal);
+    const QString path = QDir(f->programFolder()).filePath(file);
+    QVERIFY(filled(60, 40, QColor(20, 160, 40)).save(path, content.toLatin1().constData()));
+    open();
+    capture(path, refusal.isEmpty());
+    const QStringList shown = boxes();
+    if (refusal.isEmpty()) {
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(f->scalar(u"select TIPOIMAGE from CONFIG"_s).toString(), u"BMP"_s);
+        restart();
+        QVERIFY(!Session::instance().companyPicture().isNull());
+        return;
+    }
+    // Refused with the error window, as a file that is no picture at all; nothing asked.
+    QCOMPARE(shown, QStringList{u"other|"_s});
+    QVERIFY(frmErros->isVisible());
+    QVERIFY2(frmErros->message().contains(refusal), qPrintable(frmErros->message()));
+    QVERIFY(f->scalar(u"select FOTOINI from CONFIG"_s).isNull());
+    QVERIFY(f->scalar(u"select TIPOIMAGE from CONFIG"_s).isNull());
+    QVERIFY(companyPicture()->pixmap().isNull());
+}
+
+// A picture stored by an older release that its type does not decode: the
+// error window, and the company data are shown all the same, so that a save
+// keeps them.
+void TestConfig::boxesLoadWhenStoredPictureDoesNotDecode()
+{
+    f->exec(u"update CONFIG set FOTOINI = ?, TIPOIMAGE = 'jpg'"_s, {encoded(filled(60, 40, Qt::blue), "PNG")});
+    open();
+    QVERIFY(frmErros->isVisible());
+    QVERIFY2(frmErros->message().contains(u"imagem da empresa"_s), qPrintable(frmErros->message()));
+    frmErros->close();
+    const QStringList stored{u"OFICINA VELHA"_s, u"11.222"_s, u"RUA A, 1"_s, u"(11) 5555"_s,
+                             u"CENTRO"_s,        u"SANTOS"_s, u"SP"_s};
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(edit(QString::fromUtf8(boxColumns[i].label))->text(), stored[i]);
+    screen::retype(edit(u"Empresa:"_s), u"OFICINA NOVA"_s);
+    Dialogs::queueAnswer(Answer::Ok);
+    screen::click(frmConfig, u"Confirmar"_s);
+    QCOMPARE(boxes(), (QStringList{u"confirm|Deseja Salvar as Configurações?"_s, u"plain|Alterado com Sucesso"_s}));
+    QStringList want = stored;
+    want[0] = u"OFICINA NOVA"_s;
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(f->scalar(u"select %1 from CONFIG"_s.arg(QString::fromLatin1(boxColumns[i].column))).toString(),
+                 want[i]);
+}
+
+// Another station saves CONFIG while this window shows it. A save finds out
+// under the row's lock whether what it read and writes changed meanwhile:
+// then it writes nothing, says so and shows what is stored; columns it does
+// not write never stop it.
+void TestConfig::anotherStationSavedMeanwhile_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("emptyTable");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Dados after a rename") << u"Dados"_s << u"EMPRESA"_s << false << true;
+    QTest::newRow("Dados after a new picture") << u"Dados"_s << u"FOTOINI"_s << false << false;
+    QTest::newRow("Dados, empty CONFIG, after the other's first save") << u"Dados"_s << u"INSERT"_s << true << true;
+    QTest::newRow("picture after a new picture") << u"Imagem"_s << u"FOTOINI"_s << false << true;
+    QTest::newRow("picture after a rename") << u"Imagem"_s << u"EMPRESA"_s << false << false;
+    QTest::newRow("skin after a rename") << u"Skin"_s << u"EMPRESA"_s << false << false;
+}
+
+void TestConfig::anotherStationSavedMeanwhile()
+{
+    QFETCH(QString, save);
+    QFETCH(QString, other);
+    QFETCH(bool, emptyTable);
+    QFETCH(bool, refused);
+    const QByteArray theirsJpeg = encoded(filled(50, 50, Qt::red), "JPG");
+    const QString mine = QDir(f->programFolder()).filePath(u"minha.jpg"_s);
+    QVERIFY(filled(80, 30, Qt::green).save(mine, "JPG"));
+    if (emptyTable)
+        f->exec(u"delete from CONFIG"_s);
+    open();
+
+    // The other station, on a connection of its own.
+    if (other == u"EMPRESA"_s)
+        f->exec(u"update CONFIG set EMPRESA = 'RENOMEADA'"_s);
+    else if (other == u"FOTOINI"_s)
+        f->exec(u"update CONFIG set FOTOINI = ?, TIPOIMAGE = 'jpg'"_s, {theirsJpeg});
+    else
+        f->exec(u"insert into CONFIG (EMPRESA, CNPJ) values ('RENOMEADA', '77')"_s);
+    const QString empresa = f->scalar(u"select EMPRESA from CONFIG"_s).toString();
+    const QString cnpj = f->scalar(u"select CNPJ from CONFIG"_s).toString();
+
+    if (save == u"Dados"_s) {
+        // This station changes only the phones.
+        screen::retype(edit(u"Fones(s):"_s), u"(13) 4444"_s);
+        Dialogs::queueAnswer(Answer::Ok);
+        screen::click(frmConfig, u"Confirmar"_s);
+        QStringList expected{u"confirm|Deseja Salvar as Configurações?"_s};
+        expected << (refused ? u"warning|Os dados da empresa foram alterados em outra estação depois que esta janela "
+                               u"os mostrou. Nada foi gravado: os dados gravados estão na tela; confira e refaça "
+                               u"a alteração."_s
+                             : u"plain|Alterado com Sucesso"_s);
+        QCOMPARE(boxes(), expected);
+        QCOMPARE(f->scalar(u"select FONES from CONFIG"_s).toString(),
+                 refused ? (emptyTable ? QString() : u"(11) 5555"_s) : u"(13) 4444"_s);
+        if (refused) {
+            // What is stored is on the screen, and a second confirm keeps the other's change.
+            QCOMPARE(edit(u"Empresa:"_s)->text(), u"RENOMEADA"_s);
+            QCOMPARE(edit(u"CNPJ:"_s)->text(), cnpj);
+            QCOMPARE(edit(u"Fones(s):"_s)->text(), emptyTable ? QString() : u"(11) 5555"_s);
+            screen::retype(edit(u"Fones(s):"_s), u"(13) 4444"_s);
+            Dialogs::queueAnswer(Answer::Ok);
+            screen::click(frmConfig, u"Confirmar"_s);
+            QCOMPARE(boxes(),
+                     (QStringList{u"confirm|Deseja Salvar as Configurações?"_s, u"plain|Alterado com Sucesso"_s}));
+            QCOMPARE(f->scalar(u"select FONES from CONFIG"_s).toString(), u"(13) 4444"_s);
+        }
+        QCOMPARE(f->scalar(u"select EMPRESA from CONFIG"_s).toString(), empresa);
+        QCOMPARE(f->scalar(u"select count(*) from CONFIG"_s).toInt(), 1);
+        if (other == u"FOTOINI"_s)
+            QCOMPARE(f->scalar(u"select FOTOINI from CONFIG"_s).toByteArray(), theirsJpeg);
+        QCOMPARE(frmInicial->windowTitle(), titlePrefix + empresa);
+    } else if (save == u"Imagem"_s) {
+        capture(mine, true);
+        QStringList expected{u"other|"_s, u"confirm|Deseja Salvar imgem de abertura?"_s};
+        expected << (refused ? u"warning|A imagem da empresa foi trocada em outra estação depois que esta janela a "
+                               u"mostrou. Nada foi gravado: a imagem gravada está na tela; escolha a imagem de novo "
+                               u"se ainda quiser trocá-la."_s
+                             : u"plain|Imagem Salva com Sucesso"_s);
+        QCOMPARE(boxes(), expected);
+        const QByteArray stored = f->scalar(u"select FOTOINI from CONFIG"_s).toByteArray();
+        QCOMPARE(stored == theirsJpeg, refused);
+        // The window shows the stored picture: theirs (red) or mine (green).
+        const QColor shown = companyPicture()->pixmap().toImage().pixelColor(10, 10);
+        QVERIFY2(refused ? shown.red() > 150 && shown.green() < 100 : shown.green() > 150 && shown.red() < 100,
+                 qPrintable(shown.name()));
+        QCOMPARE(f->scalar(u"select EMPRESA from CONFIG"_s).toString(), empresa);
+    } else {
+        page(u"Skin"_s);
+        auto *list = screen::field<QListWidget>(frmConfig, u"Escolha o Skin na lista abaixo:"_s);
+        list->setCurrentRow(3);
+        Dialogs::queueAnswer(Answer::Ok);
+        screen::click(frmConfig, u"Confirmar"_s);
+        QCOMPARE(boxes(),
+                 (QStringList{u"confirm|Deseja Salvar o Skin escolhido?"_s, u"plain|Skin Alterado com Sucesso"_s}));
+        QCOMPARE(f->scalar(u"select SKIN from CONFIG"_s).toString(), list->item(3)->text());
+        QCOMPARE(f->scalar(u"select EMPRESA from CONFIG"_s).toString(), u"RENOMEADA"_s);
+    }
 }
 
 KALVEO_TEST_MAIN(TestConfig)

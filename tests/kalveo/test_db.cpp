@@ -38,6 +38,7 @@ private slots:
     void onePassOverRows();
     void firstRowSave_data();
     void firstRowSave();
+    void firstRowSaveWaitsForAnotherStation_data();
     void firstRowSaveWaitsForAnotherStation();
     void unfitValuesRefusedInPortuguese_data();
     void unfitValuesRefusedInPortuguese();
@@ -225,8 +226,15 @@ void TestDb::firstRowSave()
     for (int i = 0; i < rowsBefore; ++i)
         f->exec(QStringLiteral("insert into CONFIG (EMPRESA, SKIN) values (?, 'iTunes.skn')"), {QString::number(i)});
     const qint64 first = f->scalar(QStringLiteral("select min(COD) from CONFIG")).toLongLong();
-    const qint64 cod = db::saveFirstRow(QStringLiteral("CONFIG"),
-                                        {{"EMPRESA", QStringLiteral("OFICINA DO ZÉ")}, {"UF", QStringLiteral("SPX")}});
+    const QStringList read{QStringLiteral("EMPRESA"), QStringLiteral("UF")};
+    const db::FirstRowSave saved = db::saveFirstRow(
+        QStringLiteral("CONFIG"), {{"EMPRESA", QStringLiteral("OFICINA DO ZÉ")}, {"UF", QStringLiteral("SPX")}},
+        db::readFirstRow(QStringLiteral("CONFIG"), read));
+    QVERIFY(saved.saved);
+    const qint64 cod = saved.now.cod;
+    // The row as stored, for the next save to compare with.
+    QCOMPARE(saved.now.columns, read);
+    QCOMPARE(saved.now.values, (QVariantList{QStringLiteral("OFICINA DO ZÉ"), QStringLiteral("SP")}));
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from CONFIG")).toInt(), std::max(rowsBefore, 1));
     if (rowsBefore > 0)
         QCOMPARE(cod, first);
@@ -244,10 +252,23 @@ void TestDb::firstRowSave()
 }
 
 // Two stations saving an empty CONFIG at once make one row: the second waits
-// for the first and then changes the row it made.
+// for the first, then changes the row it made when it compares nothing, and
+// writes nothing when the column it read empty has changed.
+void TestDb::firstRowSaveWaitsForAnotherStation_data()
+{
+    QTest::addColumn<QStringList>("compared");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("nothing compared") << QStringList() << true;
+    QTest::newRow("EMPRESA read empty") << QStringList{QStringLiteral("EMPRESA")} << false;
+}
+
 void TestDb::firstRowSaveWaitsForAnotherStation()
 {
+    QFETCH(QStringList, compared);
+    QFETCH(bool, saved);
     f->exec(QStringLiteral("delete from CONFIG"));
+    const db::FirstRow read = db::readFirstRow(QStringLiteral("CONFIG"), compared);
+    QCOMPARE(read.cod, qint64(0));
     std::atomic<bool> locked{false};
     std::thread other([&] {
         const QString name = QStringLiteral("other-station");
@@ -264,11 +285,16 @@ void TestDb::firstRowSaveWaitsForAnotherStation()
     });
     while (!locked)
         QThread::msleep(5);
-    const qint64 cod = db::saveFirstRow(QStringLiteral("CONFIG"), {{"EMPRESA", QStringLiteral("ESTA")}});
+    const db::FirstRowSave result =
+        db::saveFirstRow(QStringLiteral("CONFIG"), {{"EMPRESA", QStringLiteral("ESTA")}}, read);
     other.join();
+    QCOMPARE(result.saved, saved);
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from CONFIG")).toInt(), 1);
-    QCOMPARE(f->scalar(QStringLiteral("select EMPRESA from CONFIG where COD = ?"), {cod}).toString(),
-             QStringLiteral("ESTA"));
+    const QString stored = saved ? QStringLiteral("ESTA") : QStringLiteral("OUTRA");
+    QCOMPARE(f->scalar(QStringLiteral("select EMPRESA from CONFIG where COD = ?"), {result.now.cod}).toString(),
+             stored);
+    if (!saved)
+        QCOMPARE(result.now.value(QStringLiteral("EMPRESA")).toString(), stored);
 }
 
 // What a column cannot hold never reaches the server's English messages.

@@ -137,6 +137,14 @@ void TestLogin::login_data()
                                 << "" << false;
     QTest::newRow("accented") << QStringLiteral("JOÃO") << QStringLiteral("PÃO1") << n << QStringLiteral("joão")
                               << QStringLiteral("pão1") << true;
+    // Letters without an upper case in the code page stay as typed; a password
+    // set while the boxes still made "Μ" and "SS" of them opens as well.
+    QTest::newRow("µ and ß kept") << "JOAO" << QStringLiteral("SENHAµß") << n << "joao" << QStringLiteral("senhaµß")
+                                  << true;
+    QTest::newRow("µ and ß set as Μ and SS")
+        << "JOAO" << QStringLiteral("SENHAΜSS") << n << "joao" << QStringLiteral("senhaµß") << true;
+    QTest::newRow("Μ and SS are not µ and ß")
+        << "JOAO" << QStringLiteral("SENHAµß") << n << "joao" << QStringLiteral("senhaΜss") << false;
     // Letters the column cannot hold: the ordinary refusal, not a server error.
     QTest::newRow("cyrillic login") << "JOAO"
                                     << "PW1" << n << QStringLiteral("ИВАН") << "PW1" << false;

@@ -4,7 +4,9 @@
 
 #include "support/ownserver.h"
 #include "support/sqlproxy.h"
+#include "kalveo/clients/clientes.h"
 #include "kalveo/db/connection.h"
+#include "kalveo/db/link.h"
 #include "kalveo/db/query.h"
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/application.h"
@@ -14,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -39,6 +42,8 @@ private slots:
     void serverGoneEndsProgram();
     void droppedWhileRunning_data();
     void droppedWhileRunning();
+    void serverBackDuringSave_data();
+    void serverBackDuringSave();
 
 private:
     Ui::TfrmOS *ui() { return frmOS->ui(); }
@@ -48,6 +53,10 @@ private:
     // Once the server runs again: waits until it has ended the program's old sessions.
     void waitForOldSessions();
     bool shownServerBox();
+    // Seconds a connect may take, and a dropped link is tried again.
+    void setConnectTimeout(int seconds);
+    // Runs `action` in the event loop, as the program does; true when it made the program end.
+    static bool endsProgram(const std::function<void()> &action);
 
     std::unique_ptr<OwnServer> m_server;
     std::unique_ptr<SqlProxy> m_proxy;
@@ -81,6 +90,7 @@ void TestServerLink::init()
 void TestServerLink::cleanup()
 {
     m_proxy->stallOn({});
+    db::link::setRetryHook({});
     destroyKalveoWindows();
     Dialogs::takeShown();
     f.reset();
@@ -102,6 +112,25 @@ bool TestServerLink::shownServerBox()
         if (s.caption == u"Serviço de Banco"_s)
             return true;
     return false;
+}
+
+void TestServerLink::setConnectTimeout(int seconds)
+{
+    QSettings conf(f->programFolder() + u"/kalveo.conf"_s, QSettings::IniFormat);
+    conf.setValue(db::settingkey::connectTimeout, seconds);
+    conf.sync();
+}
+
+bool TestServerLink::endsProgram(const std::function<void()> &action)
+{
+    // Goes off once the action is over, unless the program ended first.
+    QTimer over;
+    over.setSingleShot(true);
+    connect(&over, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+    return runUntilQuit([&] {
+        action();
+        over.start(0);
+    });
 }
 
 void TestServerLink::waitForOldSessions()
@@ -245,6 +274,7 @@ void TestServerLink::restartInsideTransaction()
 // A server that is gone for good still ends the program with its box.
 void TestServerLink::serverGoneEndsProgram()
 {
+    setConnectTimeout(1); // no need to wait for it
     openOrder();
     QVERIFY(m_server->shutdown());
     const bool ended = runUntilQuit([this] { QTest::keyClick(ui()->edBuscaFone, Qt::Key_F7); });
@@ -286,6 +316,60 @@ void TestServerLink::droppedWhileRunning()
     QCOMPARE(m_proxy->stalls(), stalls + 1);
     QCOMPARE(f->scalar(u"select count(*) from STATUS where STATUS = 'MARCADOR'"_s).toInt(), 0);
     QCOMPARE(db::scalar(u"select count(*) from STATUS"_s).toInt(), 1);
+}
+
+void TestServerLink::serverBackDuringSave_data()
+{
+    QTest::addColumn<int>("backAfter"); // the failed connect after which the server is up again; 0: never
+    QTest::addColumn<int>("connectTimeout");
+    // A time-out far beyond the few tries the rows need, even on a busy machine.
+    QTest::newRow("back after the third try") << 3 << 20;
+    QTest::newRow("gone for the whole time-out") << 0 << 1;
+}
+
+// A client changed in the registry and saved while the server is down: the
+// program keeps trying to connect for the connect time-out; a server back
+// within it takes the save as if nothing had happened, one that stays away
+// ends the program with its box and nothing written.
+void TestServerLink::serverBackDuringSave()
+{
+    QFETCH(int, backAfter);
+    QFETCH(int, connectTimeout);
+    setConnectTimeout(connectTimeout);
+    QVERIFY(f->startAndLogin());
+    screen::openFromMenu(frmInicial, u"Clientes"_s, frmClientes);
+    screen::retype(screen::field(frmClientes, u"Buscar Cliente"_s, u"Nome:"_s), u"ANA"_s);
+    screen::click(frmClientes, u"Editar"_s);
+    screen::retype(screen::field(frmClientes, u"Dados do Cliente"_s, u"Cidade:"_s), u"LINS"_s);
+
+    QVERIFY(m_server->shutdown());
+    int tries = 0;
+    bool back = false;
+    db::link::setRetryHook([&](int failed) {
+        tries = failed;
+        if (failed == backAfter)
+            back = m_server->start();
+    });
+    Dialogs::queueAnswer(Dialogs::Answer::Ok);
+    const bool ended = endsProgram([] { screen::click(frmClientes, u"Confirmar Alteração"_s); });
+    db::link::setRetryHook({});
+    if (!back)
+        QVERIFY(m_server->start());
+    const QString cidade = f->scalar(u"select CIDADE from CLIENTES where NOME = 'ANA'"_s).toString();
+    if (backAfter == 0) {
+        QVERIFY(ended);
+        QVERIFY(shownServerBox());
+        QCOMPARE(cidade, QString());
+        return;
+    }
+    QVERIFY(back);
+    QCOMPARE(tries, backAfter);
+    QVERIFY(!ended);
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].text, u"Dados Atualizados com Sucesso"_s);
+    QVERIFY(!frmErros->isVisible());
+    QCOMPARE(cidade, u"LINS"_s);
 }
 
 KALVEO_TEST_MAIN(TestServerLink)

@@ -4,6 +4,7 @@
 #include "kalveo/shell/Erros.h"
 #include "kalveo/shell/application.h"
 #include "kalveo/shell/inicial.h"
+#include "kalveo/shell/validar.h"
 #include "kalveo/startup.h"
 #include "kalveo/system/SQL.h"
 #include "common/dialogs.h"
@@ -70,6 +71,8 @@ private slots:
     void editRefused_data();
     void editRefused();
     void editOfRowChangedElsewhere();
+    void logoffLocksTheConsole_data();
+    void logoffLocksTheConsole();
 
 private:
     void open() { screen::openFromMenu(frmInicial, QStringLiteral("SQL (Uso TAVRIN)"), frmSQL); }
@@ -471,6 +474,51 @@ void TestSQL::editOfRowChangedElsewhere()
     QVERIFY(Dialogs::takeShown().isEmpty());
     QCOMPARE(f->scalar(QStringLiteral("select group_concat(NOME) from CLIENTES")).toString(),
              QStringLiteral("ANA PAULA"));
+}
+
+// The console stays open at logoff, but whoever sits down next must know the password.
+void TestSQL::logoffLocksTheConsole_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Consulta") << QStringLiteral("Consulta");
+    QTest::newRow("CAD/ALT") << QStringLiteral("CAD/ALT");
+}
+
+void TestSQL::logoffLocksTheConsole()
+{
+    QFETCH(QString, button);
+    addClient(QStringLiteral("ANA"), 7);
+    run(QStringLiteral("select NOME, MONETARIO from CLIENTES"), QStringLiteral("Consulta"));
+    QCOMPARE(rows(grid()), QStringList{QStringLiteral("ANA|7")});
+    const QString history0 = history()->toPlainText();
+
+    for (QAction *a : frmInicial->findChildren<QAction *>())
+        if (a->text() == QLatin1String("Logoff"))
+            a->trigger();
+    QVERIFY(frmSplash->isVisible());
+    QVERIFY(frmSQL->isVisible());
+    QVERIFY(password()->text().isEmpty());
+    QCOMPARE(grid()->model()->rowCount(), 0);
+    // What was typed and what was run stay.
+    QCOMPARE(memo()->toPlainText(), QStringLiteral("select NOME, MONETARIO from CLIENTES"));
+    QCOMPARE(history()->toPlainText(), history0);
+
+    // The next person logs in and presses the button without the password.
+    QTest::keyClicks(frmSplash->findChild<QLineEdit *>(QStringLiteral("edValidarLogin")),
+                     QString::fromLatin1(KalveoFixture::login));
+    auto *senhaLogin = frmSplash->findChild<QLineEdit *>(QStringLiteral("edValidarSenha"));
+    QTest::keyClicks(senhaLogin, QString::fromLatin1(KalveoFixture::password));
+    QTest::keyClick(senhaLogin, Qt::Key_Return);
+    QVERIFY(frmInicial->isEnabled());
+    QVERIFY(!frmSplash->isVisible());
+    typeSql(memo(), QStringLiteral("update CLIENTES set MONETARIO = 0"));
+    screen::click(frmSQL, button);
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Senha Inválida!"));
+    QCOMPARE(f->scalar(QStringLiteral("select MONETARIO from CLIENTES")).toDouble(), 7.0);
+    QCOMPARE(grid()->model()->rowCount(), 0);
+    QCOMPARE(history()->toPlainText(), history0);
 }
 
 KALVEO_TEST_MAIN(TestSQL)

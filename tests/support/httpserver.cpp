@@ -6,7 +6,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr qsizetype chunkBytes = 64 * 1024;
@@ -64,6 +66,35 @@ void TestHttpServer::setSilent(const QString &path)
     m_silent.insert(path);
 }
 
+void TestHttpServer::setRedirect(const QString &path, int status, const QByteArray &location)
+{
+    forget(path);
+    m_redirects.insert(path, {status, location});
+}
+
+void TestHttpServer::hold(const QString &path, bool on)
+{
+    if (on)
+        m_held.insert(path);
+    else
+        m_held.remove(path);
+}
+
+void TestHttpServer::release()
+{
+    const QList<Held> waiting = std::exchange(m_waiting, {});
+    for (const Held &h : waiting)
+        if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState)
+            respond(h.socket, h.path, h.method);
+}
+
+int TestHttpServer::heldOpen() const
+{
+    return static_cast<int>(std::count_if(m_waiting.begin(), m_waiting.end(), [](const Held &h) {
+        return h.socket && h.socket->state() == QAbstractSocket::ConnectedState;
+    }));
+}
+
 void TestHttpServer::forget(const QString &path)
 {
     m_files.remove(path);
@@ -72,6 +103,7 @@ void TestHttpServer::forget(const QString &path)
     m_endless.remove(path);
     m_posts.remove(path);
     m_silent.remove(path);
+    m_redirects.remove(path);
 }
 
 void TestHttpServer::clear()
@@ -82,6 +114,9 @@ void TestHttpServer::clear()
     m_endless.clear();
     m_posts.clear();
     m_silent.clear();
+    m_redirects.clear();
+    m_held.clear();
+    m_waiting.clear();
     m_requests.clear();
     m_last = {};
     m_slowDropped = false;
@@ -120,10 +155,25 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
     r.method = first.value(0);
     m_last = r;
     m_requests.append(path);
+    if (m_held.contains(path)) {
+        m_waiting.append({socket, path, r.method});
+        return;
+    }
+    respond(socket, path, r.method);
+}
 
+void TestHttpServer::respond(QTcpSocket *socket, const QString &path, const QByteArray &method)
+{
     if (m_silent.contains(path))
         return;
-    if (r.method == "POST" && m_posts.contains(path)) {
+    if (m_redirects.contains(path)) {
+        const auto &[status, location] = m_redirects.value(path);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (method == "POST" && m_posts.contains(path)) {
         const auto &[status, body] = m_posts.value(path);
         socket->write("HTTP/1.1 " + QByteArray::number(status) +
                       " Status\r\nContent-Type: text/xml\r\n"
@@ -153,7 +203,7 @@ void TestHttpServer::onReadyRead(QTcpSocket *socket)
         return;
     }
     QByteArray reply;
-    if (first.value(0) == "GET" && m_files.contains(path)) {
+    if (method == "GET" && m_files.contains(path)) {
         const QByteArray body = m_files.value(path);
         reply = "HTTP/1.1 200 OK\r\nContent-Type: " + m_types.value(path) +
                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
