@@ -22,7 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-test_server_up "$run" || exit 1
+test_server_up "$run" 64M "${mariadb_throwaway[@]}" || exit 1
 # Tests that run as another local user need to reach their temporary files.
 chmod 755 "$run"
 chmod 1777 "$TMPDIR"

@@ -10,7 +10,7 @@
 
 #include "fixture.h"
 
-#include "kalveo/cash/saldo.h"
+#include "kalveo/cash/lancamentos.h"
 #include "kalveo/db/dberror.h"
 #include "kalveo/db/query.h"
 #include "kalveo/db/session.h"

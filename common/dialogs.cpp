@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -48,9 +49,19 @@ bool scriptedAnswer(Kind kind, const QString &caption, const QString &text, Answ
 }
 
 // A box opened while the always-on-top login window is up must not hide under it.
-void toFront(QMessageBox &box)
+// Its caption shows whole: a title bar draws it in bold beside the window's
+// icon and buttons, more than the room Qt leaves for it, and the window
+// manager elides what does not fit ("Finaliza… Serviço").
+void setUpBox(QMessageBox &box)
 {
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics title(bold);
+    const int width = title.horizontalAdvance(box.windowTitle()) + 8 * title.height();
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 void showBox(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &caption, const QString &text)
@@ -60,7 +71,7 @@ void showBox(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    toFront(box);
+    setUpBox(box);
     box.exec();
 }
 QString fileDialog(QWidget *parent, Kind kind, const QString &caption, const QString &folder, const QString &filter)
@@ -125,20 +136,20 @@ bool question(QWidget *parent, const QString &caption, const QString &text)
     if (script().on)
         return scriptedAnswer(Kind::Question, caption, text, Answer::Yes, Answer::No);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    toFront(box);
+    setUpBox(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool confirm(QWidget *parent, const QString &text)
 {
-    const QString caption = QStringLiteral("Confirm");
+    const QString caption = QStringLiteral("Confirmação");
     if (script().on)
         return scriptedAnswer(Kind::Confirm, caption, text, Answer::Ok, Answer::Cancel);
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-    toFront(box);
+    setUpBox(box);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.exec();
     return box.clickedButton() == ok;

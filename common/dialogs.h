@@ -25,13 +25,14 @@ struct Shown {
 
 // Text, OK, no icon; the application's name as caption.
 void plain(QWidget *parent, const QString &text);
+// Every box is wide enough for its caption in a title bar.
 // Exclamation icon, OK.
 void warning(QWidget *parent, const QString &caption, const QString &text);
 // Information icon, OK.
 void information(QWidget *parent, const QString &caption, const QString &text);
 // Question icon, Yes and No; true on Yes.
 bool question(QWidget *parent, const QString &caption, const QString &text);
-// Question icon, caption "Confirm", OK and Cancel; true on OK.
+// Question icon, caption "Confirmação", OK and Cancelar; true on OK.
 bool confirm(QWidget *parent, const QString &text);
 // The standard error box for errors that no window handles itself.
 void error(QWidget *parent, const QString &text);

@@ -9,7 +9,8 @@
 namespace common {
 
 namespace {
-// Blanks and control characters count as padding, as the old trim did.
+// Blanks and control characters count as padding: a Setup.ini written on
+// Windows ends its lines in CR, and hand edits leave tabs and spaces.
 QString trimControl(const QString &s)
 {
     qsizetype b = 0, e = s.size();

@@ -2,10 +2,12 @@
 # A private MariaDB server: its own data folder, its own local port, never the
 # system service. Sourced by run.sh and test.sh.
 #   mariadb_init DATADIR      create the data folder when missing
-#   mariadb_start DATADIR PORT [BUFFER_POOL]
+#   mariadb_start DATADIR PORT [BUFFER_POOL [OPTION...]]
 #                             start the server and wait until it answers; its
 #                             process id is left in mariadb_pid. BUFFER_POOL is
-#                             InnoDB's buffer pool (64M, enough for the tests)
+#                             InnoDB's buffer pool (64M, enough for the tests);
+#                             OPTIONs go to mariadbd as they stand
+#                             ("${mariadb_throwaway[@]}": no waiting for the disk)
 #   mariadb_stop DATADIR [PID]  stop it (PID: the process that mariadb_start left)
 #   mariadb_sql DATADIR ...   run the client as the owner over the server's socket
 # Administrators get in only through the socket, as the system user that owns
@@ -17,6 +19,11 @@
 # clients reads every day (the lists, the open orders, the lines), photos
 # aside, stay in memory on an ordinary workstation.
 shop_default_buffer_pool=512M
+
+# A throwaway server's data need not outlive a crash of the machine: without
+# waiting for the disk at every commit and table created, a test's fresh
+# database takes milliseconds instead of seconds on a busy disk.
+mariadb_throwaway=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --innodb-flush-method=nosync --sync-frm=0)
 
 mariadb_user_args() {
     # mariadbd refuses to run as root unless told to.
@@ -63,13 +70,14 @@ mariadb_running() {
 
 mariadb_start() {
     local dir=$1 port=$2 pool=${3:-64M}
+    shift $(($# < 3 ? $# : 3))
     # Files and temporary tables in folders of the server's own: no file access
     # elsewhere, and nothing clearing the system's temporary folder pulls them away.
     mkdir -p -m 700 "$dir.files" "$dir.tmp"
     mariadbd --no-defaults $(mariadb_user_args) --datadir="$dir" --socket="$dir/sock" --pid-file="$dir/mariadbd.pid" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --lower-case-table-names=1 \
         --secure-file-priv="$dir.files" --tmpdir="$dir.tmp" \
-        --log-error="$dir/error.log" --innodb-buffer-pool-size="$pool" --max-connections=400 2>/dev/null &
+        --log-error="$dir/error.log" --innodb-buffer-pool-size="$pool" --max-connections=400 "$@" 2>/dev/null &
     mariadb_pid=$!
     for _ in $(seq 1 300); do
         mariadb_running "$dir" && return 0

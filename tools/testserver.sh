@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # The throwaway server that test.sh runs the tests against, and bench/run.sh
 # the benchmarks. Sourced after tools/mariadb.sh.
-#   test_server_up RUNDIR [BUFFER_POOL]
+#   test_server_up RUNDIR [BUFFER_POOL [OPTION...]]
 #                            starts a new server in RUNDIR/db on a free local
 #                            port, with the open account kalveo_test, and
 #                            exports what the test programs read: the server
 #                            and account, the offscreen platform, and
 #                            temporary, runtime, cache, config and data
-#                            folders inside RUNDIR
+#                            folders inside RUNDIR; OPTIONs go to mariadbd
 #   test_server_down RUNDIR  stops it again
 
 test_server_up() {
     local run=$1 data=$1/db pool=${2:-64M} port started=0
+    shift $(($# < 2 ? $# : 2))
     mariadb_init "$data" || return 1
     for _ in 1 2 3 4 5; do
         port=$(mariadb_free_port)
-        if mariadb_start "$data" "$port" "$pool"; then started=1; break; fi
+        if mariadb_start "$data" "$port" "$pool" "$@"; then started=1; break; fi
     done
     [ "$started" = 1 ] || return 1
     mariadb_sql "$data" -e "CREATE USER 'kalveo_test'@'%' IDENTIFIED BY 'kalveo_test';

@@ -9,6 +9,7 @@
 
 #include "common/appdir.h"
 #include "common/dialogs.h"
+#include "common/guard.h"
 #include "common/setupini.h"
 
 #include <QCloseEvent>
@@ -95,10 +96,10 @@ TfrmPrinc::TfrmPrinc(QWidget *parent)
     for (QPushButton *button : {m_ui->spdAvancar1, m_ui->spdCancel, m_ui->spdOK})
         button->setAutoDefault(true);
 
-    connect(m_ui->spdAvancar1, &QPushButton::clicked, this, &TfrmPrinc::spdAvancar1Click);
-    connect(m_ui->spdCancel, &QPushButton::clicked, this, &TfrmPrinc::spdCancelClick);
-    connect(m_ui->spdOK, &QPushButton::clicked, this, &TfrmPrinc::spdOKClick);
-    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &TfrmPrinc::BitBtn1Click);
+    common::connectGuarded(m_ui->spdAvancar1, &QPushButton::clicked, this, &TfrmPrinc::spdAvancar1Click);
+    common::connectGuarded(m_ui->spdCancel, &QPushButton::clicked, this, &TfrmPrinc::spdCancelClick);
+    common::connectGuarded(m_ui->spdOK, &QPushButton::clicked, this, &TfrmPrinc::spdOKClick);
+    common::connectGuarded(m_ui->BitBtn1, &QPushButton::clicked, this, &TfrmPrinc::BitBtn1Click);
 
     FormCreate();
 }

@@ -1,6 +1,7 @@
 #include "Principal.h"
 
 #include "common/dialogs.h"
+#include "common/guard.h"
 #include "common/translation.h"
 
 #include <QApplication>
@@ -11,19 +12,26 @@
 
 namespace {
 
+void showError(const std::exception &e)
+{
+    Dialogs::error(nullptr, QString::fromLocal8Bit(e.what()));
+}
+
 // An error that a handler lets escape is shown in the standard error box and
-// the wizard stays where it was.
+// the wizard stays where it was. The handlers catch it at their own edge;
+// notify() is only the last net.
 class ZandrixApplication : public QApplication
 {
 public:
-    using QApplication::QApplication;
+    ZandrixApplication(int &argc, char **argv) : QApplication(argc, argv) { common::setErrorSink(showError); }
+    ~ZandrixApplication() override { common::setErrorSink({}); }
 
     bool notify(QObject *receiver, QEvent *event) override
     {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception &e) {
-            Dialogs::error(nullptr, QString::fromLocal8Bit(e.what()));
+            showError(e);
         }
         return false;
     }

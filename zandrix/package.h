@@ -21,8 +21,9 @@
 
 namespace zandrix {
 
-// Raised where the old updater raised an error it did not catch. message()
-// is fit to show to the user; it never holds a password or key.
+// A failure that ends the update where it stands: the wizard shows message()
+// in its error box and goes no further. message() is fit to show to the user;
+// it never holds a password or key.
 class UpdateError : public std::runtime_error
 {
 public:

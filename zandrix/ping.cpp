@@ -82,7 +82,8 @@ Echo icmpEcho(const QHostAddress &address, const QDeadlineTimer &deadline)
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(address.toIPv4Address());
 
-    // Header and 32 bytes of payload, as the old client sent.
+    // Header and 32 bytes of payload, the everyday echo of Windows' ping, which
+    // routers and firewalls on a shop's way let through.
     unsigned char packet[sizeof(icmphdr) + 32] = {};
     icmphdr header{};
     header.type = ICMP_ECHO;

@@ -2,11 +2,9 @@
 
 #include "ui_creddeb.h"
 
-#include "kalveo/cash/saldo.h"
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/db/formats.h"
-#include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
@@ -15,15 +13,10 @@
 #include <QKeyEvent>
 #include <QSqlQuery>
 
-
 TfrmCredDeb *frmCredDeb = nullptr;
 
 namespace {
 const QString caption = QStringLiteral("Créditos / Débitos");
-const QString creditList = QStringLiteral("SELECT COD, NOME, MONETARIO FROM CLIENTES "
-                                          "WHERE (DEL='N') AND (CLIENTES.MONETARIO >= 0);");
-const QString debitList = QStringLiteral("SELECT COD, NOME, MONETARIO FROM CLIENTES "
-                                         "WHERE (DEL='N') AND (CLIENTES.MONETARIO < 0);");
 using widgets::RowModel;
 // The grid's look; the key travels hidden in column 0.
 const widgets::GridLook look{
@@ -83,7 +76,7 @@ void TfrmCredDeb::btNovoClick()
     m_ui->edBuscaCliente->clear();
     m_ui->edValorPago->setValue(0);
     m_ui->rbCreditos->setChecked(true);
-    openList(true);
+    openList(cash::Saldos::Creditos);
 }
 
 void TfrmCredDeb::btCancelarClick()
@@ -98,33 +91,29 @@ void TfrmCredDeb::btSairClick()
 
 void TfrmCredDeb::rbCreditosClick()
 {
-    openList(true);
+    openList(cash::Saldos::Creditos);
 }
 
 void TfrmCredDeb::rbDebitosClick()
 {
-    openList(false);
+    openList(cash::Saldos::Debitos);
 }
 
-void TfrmCredDeb::openList(bool credits)
+void TfrmCredDeb::openList(cash::Saldos saldos)
 {
-    SomaCredDebTotal(credits ? QStringLiteral("CRED") : QStringLiteral("DEB"));
-    QSqlQuery q = db::exec(credits ? creditList : debitList);
+    SomaCredDebTotal(saldos);
+    QSqlQuery q = cash::listaClientes(saldos);
     m_clientes->load(q);
     widgets::setUpGrid(m_ui->gridClientes, m_clientes, look);
     if (m_clientes->rowCount() > 0)
         m_ui->gridClientes->selectRow(0);
 }
 
-void TfrmCredDeb::SomaCredDebTotal(const QString &kind)
+void TfrmCredDeb::SomaCredDebTotal(cash::Saldos saldos)
 {
-    const bool credits = kind == QLatin1String("CRED");
-    const QString sql = QStringLiteral("SELECT SUM(CLIENTES.MONETARIO) TOTALCREDITO \nFROM CLIENTES\n") +
-                        (credits ? QStringLiteral("WHERE (DEL='N') AND (CLIENTES.MONETARIO > 0);")
-                                 : QStringLiteral("WHERE (DEL='N') AND (CLIENTES.MONETARIO < 0);"));
-    const QString colour = credits ? QStringLiteral("#a6caf0") : QStringLiteral("#ff8080");
+    const QString colour = saldos == cash::Saldos::Creditos ? QStringLiteral("#a6caf0") : QStringLiteral("#ff8080");
     m_ui->edTotalDebitos->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(colour));
-    m_ui->edTotalDebitos->setText(fmt::amount(db::scalar(sql).toDouble()));
+    m_ui->edTotalDebitos->setText(fmt::amount(cash::totalSaldos(saldos)));
 }
 
 void TfrmCredDeb::btConfirmarClick()
@@ -147,7 +136,8 @@ void TfrmCredDeb::btConfirmarClick()
     else if (m_ui->rbCartao->isChecked())
         forma = QStringLiteral("CARTÃO");
 
-    cash::lancarCredDeb(Session::instance().db(), cod, credit, m_ui->edValorPago->value(), forma, Session::instance().login());
+    cash::lancarCredDeb(Session::instance().db(), cod, credit, m_ui->edValorPago->value(), forma,
+                        Session::instance().login());
 
     Dialogs::information(this, caption, QStringLiteral("Operação realizada com sucesso!"));
     btNovoClick();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kalveo/cash/lancamentos.h"
 #include "kalveo/widgets/toolwindow.h"
 
 #include <memory>
@@ -26,8 +27,8 @@ public:
     void rbCreditosClick();
     void rbDebitosClick();
     void btConfirmarClick();
-    // Fills the total box with the sum of the credits ("CRED") or debits ("DEB").
-    void SomaCredDebTotal(const QString &kind);
+    // Fills the total box with the sum of the credits or of the debits.
+    void SomaCredDebTotal(cash::Saldos saldos);
 
     Ui::TfrmCredDeb *ui() const { return m_ui.get(); }
 
@@ -35,7 +36,7 @@ protected:
     void FormShow() override;
 
 private:
-    void openList(bool credits);
+    void openList(cash::Saldos saldos);
     std::unique_ptr<Ui::TfrmCredDeb> m_ui;
     widgets::RowModel *m_clientes = nullptr;
 };

@@ -2,11 +2,10 @@
 
 #include "ui_entradapecas.h"
 
+#include "kalveo/cash/lancamentos.h"
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
 #include "kalveo/widgets/maskedit.h"
-#include "kalveo/db/fields.h"
-#include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
@@ -16,8 +15,6 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QSqlQuery>
-
-#include <stdexcept>
 
 TfrmEntradaPecas *frmEntradaPecas = nullptr;
 
@@ -82,7 +79,7 @@ void TfrmEntradaPecas::FormShow()
 
 void TfrmEntradaPecas::openList()
 {
-    QSqlQuery q = db::exec(QStringLiteral("select COD, PECA, QUANT from pecas where DEL='N';"));
+    QSqlQuery q = cash::listaPecas();
     m_pecas->load(q);
     widgets::setUpGrid(m_ui->grdServicos, m_pecas, look);
 }
@@ -132,16 +129,11 @@ bool TfrmEntradaPecas::refused(QDate &date, int &quant)
     // The new stock has to fit its column: checked on the stock listed before
     // anything is asked, and again on the stock stored once the row is locked.
     const int row = m_ui->grdServicos->currentIndex().row();
-    if (!stockFits(m_pecas->value(row, QStringLiteral("QUANT")).toLongLong() + quant)) {
+    if (!ledger::stockFits(m_pecas->value(row, QStringLiteral("QUANT")).toLongLong() + quant)) {
         refuseStock();
         return true;
     }
     return false;
-}
-
-bool TfrmEntradaPecas::stockFits(qint64 stock)
-{
-    return db::refusal(db::Field{{}, QStringLiteral("PECAS"), QStringLiteral("QUANT"), stock}).isEmpty();
 }
 
 void TfrmEntradaPecas::refuseStock()
@@ -149,28 +141,6 @@ void TfrmEntradaPecas::refuseStock()
     Dialogs::plain(this, QStringLiteral("A quantidade digitada em \"Quantidade\" levaria o estoque da peça além do "
                                         "limite do banco de dados!"));
     m_ui->edQuant->setFocus();
-}
-
-// Relative to the stock as it is now, and logged in the same step: an order
-// or another station in between is kept, and no stock moves without its log
-// row. False, with nothing written, when the new stock would not fit.
-bool TfrmEntradaPecas::lancar(qint64 cod, int quant, const QDate &date)
-{
-    db::Transaction t;
-    const QVariant stock =
-        db::scalar(QStringLiteral("select QUANT from pecas where COD = :COD for update"), {{"COD", cod}});
-    if (!stock.isValid())
-        throw std::runtime_error("A peça escolhida não existe mais no banco de dados.");
-    if (!stockFits(stock.toLongLong() + quant))
-        return false;
-    db::exec(QStringLiteral("update pecas set QUANT = QUANT + :Q where COD = :COD"), {{"Q", quant}, {"COD", cod}});
-    db::insert(QStringLiteral("ENTRADAPECAS"), {{"CODPECA", cod},
-                                                {"QUANT", m_ui->edQuant->text()},
-                                                {"HORA", m_ui->edHora->storedText()},
-                                                {"DATA", date},
-                                                {"USUARIO", Session::instance().login()}});
-    t.commit();
-    return true;
 }
 
 void TfrmEntradaPecas::btCadCliClick()
@@ -188,7 +158,7 @@ void TfrmEntradaPecas::btCadCliClick()
     if (!Dialogs::confirm(this, QStringLiteral("Deseja Confirmar a Inclusão?")))
         return;
 
-    if (!lancar(cod, quant, date)) {
+    if (!cash::lancarEntrada({cod, quant, date, m_ui->edHora->storedText(), Session::instance().login()})) {
         refuseStock();
         return;
     }

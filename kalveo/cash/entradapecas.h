@@ -36,9 +36,7 @@ private:
     // Tells the first check that fails and answers true; otherwise fills the
     // date and the quantity read from the boxes.
     bool refused(QDate &date, int &quant);
-    static bool stockFits(qint64 stock);
     void refuseStock();
-    bool lancar(qint64 cod, int quant, const QDate &date);
     std::unique_ptr<Ui::TfrmEntradaPecas> m_ui;
     widgets::RowModel *m_pecas = nullptr;
 };

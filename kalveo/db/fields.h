@@ -51,9 +51,10 @@ int columnWidth(const QString &table, const QString &column);
 // Why `field` cannot go to its column, in Portuguese naming the field; empty
 // when it fits. Refused: a character outside the column's character set, a
 // long text beyond the column's size, a number outside the column's range or
-// not finite. A plain text longer than its column is not refused: the Parts
-// store it cut to the width (insert() and updateByCod() cut it). A column that
-// the schema does not know is not checked.
+// not finite. A plain text longer than its column is not refused: it is
+// stored cut to the width (insert() and updateByCod() cut it): a long name
+// loses its end rather than stopping a save. A column that the schema does
+// not know is not checked.
 QString refusal(const Field &field);
 // The first refusal of `fields` and its index in the list, or -1 and an empty text.
 struct FirstRefusal {

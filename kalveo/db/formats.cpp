@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-QString FormataValor(const QString &text)
-{
-    QString s = text.left(30);
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    return s;
-}
-
 namespace fmt {
 
 namespace {

@@ -9,10 +9,6 @@
 
 // Amounts, dates and numbers as the shop sees them.
 
-// The first 30 characters of an amount typed with a decimal comma, every ","
-// turned into "." (points already there stay).
-QString FormataValor(const QString &text);
-
 namespace fmt {
 
 enum class Thousands { Shown, Hidden };

@@ -27,7 +27,7 @@ QString shopName()
 {
     QString name = qEnvironmentVariable("KALVEO_SHOP_NAME");
     if (name.isEmpty() && setup::inputIsTerminal())
-        name = setup::readInputLine(QStringLiteral("Name of the shop (shown in Kalveo's title): "), false)
+        name = setup::readInputLine(QStringLiteral("Nome da loja (mostrado no título do Kalveo): "), false)
                    .value_or(QString());
     return name.isEmpty() ? defaultShopName : name;
 }
@@ -37,15 +37,15 @@ QString typedFirstPassword()
 {
     if (!setup::inputIsTerminal())
         return setup::readInputLine({}, true).value_or(QString());
-    say(QStringLiteral("First user of Kalveo: login ADMIN."));
+    say(QStringLiteral("Primeiro usuário do Kalveo: login ADMIN."));
     for (;;) {
-        const QString first = setup::readInputLine(QStringLiteral("Password for ADMIN (empty: generate one): "), true)
-                                  .value_or(QString());
+        const QString first =
+            setup::readInputLine(QStringLiteral("Senha do ADMIN (vazia: gerar uma): "), true).value_or(QString());
         if (first.isEmpty())
             return first;
-        if (setup::readInputLine(QStringLiteral("The same password again: "), true).value_or(QString()) == first)
+        if (setup::readInputLine(QStringLiteral("Repita a senha: "), true).value_or(QString()) == first)
             return first;
-        say(QStringLiteral("The two passwords differ; once more."));
+        say(QStringLiteral("As duas senhas não conferem; digite de novo."));
     }
 }
 
@@ -53,11 +53,12 @@ QString firstPassword()
 {
     const QString typed = typedFirstPassword();
     if (!typed.isEmpty()) {
-        say(QStringLiteral("The login window turns typed text into upper case: type the password in either case."));
+        say(QStringLiteral(
+            "A janela de login passa o texto digitado para maiúsculas: digite a senha em maiúsculas ou minúsculas."));
         return typed;
     }
     const QString generated = setup::randomText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), 10);
-    say(QStringLiteral("Generated password for ADMIN (shown only this once): ") + generated);
+    say(QStringLiteral("Senha gerada para o ADMIN (mostrada só desta vez): ") + generated);
     return generated;
 }
 
@@ -77,7 +78,7 @@ void setUp(const QString &socket, const QString &password)
         QSqlDatabase server = setup::connectAsOwner(socket);
         setup::secureAccounts(server);
         if (!setup::shopDatabaseExists(server)) {
-            say(QStringLiteral("Creating the shop database..."));
+            say(QStringLiteral("Criando o banco de dados da loja..."));
             setup::createShopDatabase(server, socket, shopName());
         }
         setup::setProgramAccount(server, password);
@@ -94,18 +95,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Readies a MariaDB server for Kalveo through its own socket."));
+    parser.setApplicationDescription(
+        QStringLiteral("Prepara um servidor MariaDB para o Kalveo pelo socket do próprio servidor."));
     parser.addHelpOption();
-    const QCommandLineOption socket(QStringLiteral("socket"), QStringLiteral("The server's socket."),
+    const QCommandLineOption socket(QStringLiteral("socket"), QStringLiteral("O socket do servidor."),
                                     QStringLiteral("path"));
     const QCommandLineOption passwordFile(QStringLiteral("password-file"),
-                                          QStringLiteral("The program account's password (created when missing)."),
+                                          QStringLiteral("A senha da conta do programa (criada quando não existe)."),
                                           QStringLiteral("file"));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Also write kalveo.conf's database keys, with this server port."),
-                                  QStringLiteral("port"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Grava também as chaves de banco do kalveo.conf, com esta porta do servidor."),
+        QStringLiteral("port"));
     const QCommandLineOption folder(QStringLiteral("program-folder"),
-                                    QStringLiteral("Where kalveo.conf lies (default: this program's folder)."),
+                                    QStringLiteral("Onde fica o kalveo.conf (padrão: a pasta deste programa)."),
                                     QStringLiteral("folder"));
     parser.addOptions({socket, passwordFile, port, folder});
     parser.process(app);

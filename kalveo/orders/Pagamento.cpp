@@ -2,21 +2,17 @@
 
 #include "ui_Pagamento.h"
 
-#include "kalveo/db/query.h"
 #include "kalveo/db/session.h"
+#include "kalveo/orders/fechamento.h"
 #include "kalveo/widgets/amountedit.h"
 #include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTime>
-
-#include <cmath>
 
 TfrmPagamento *frmPagamento = nullptr;
 
@@ -31,11 +27,6 @@ QList<TfrmPagamento::Mostrado> &shownLog()
 {
     static QList<TfrmPagamento::Mostrado> log;
     return log;
-}
-
-double centavos(double v)
-{
-    return std::round(v * 100) / 100;
 }
 } // namespace
 
@@ -127,51 +118,26 @@ void TfrmPagamento::edDescontoChange()
     }
 }
 
-// One transaction: the order is closed only while still open, and the balance
-// moves relative to what the server holds now. The new balance is always the
-// old one + paid - (total - discount).
 bool TfrmPagamento::fecharOS()
 {
-    const double T = m_ui->edValorTotal->value(), D = m_ui->edDesconto->value();
-    const double P = m_ui->edValorPago->value(), M = m_ui->edMonetario->value();
-    QVariant operacao{QMetaType::fromType<QString>()};
-    if (P > T)
-        operacao = QStringLiteral("CREDITO");
-    else if ((T > P && T > D) || T <= M || M > 0)
-        operacao = QStringLiteral("DEBITO");
-
-    const QString modo = m_ui->rbAvista->isChecked()      ? QStringLiteral("AVISTA")
-                         : m_ui->rbQuinzenal->isChecked() ? QStringLiteral("QUIZENAL")
-                                                          : QStringLiteral("MENSAL");
-    const QString forma = m_ui->rbDinheiro->isChecked() ? QStringLiteral("DINHEIRO")
-                          : m_ui->rbTicket->isChecked() ? QStringLiteral("TICKET")
-                          : m_ui->rbCheque->isChecked() ? QStringLiteral("CHEQUE")
-                                                        : QStringLiteral("CARTÃO");
-
-    db::Transaction t;
-    const QSqlQuery os = db::exec(
-        QStringLiteral("update OS set MODOPAG = :MODOPAG, FORMA = :FORMA, OPERACAO = coalesce(:OPERACAO, OPERACAO), "
-                       "ABERTO = 'N', VALORPECA = :VALORPECA, VALORSERV = :VALORSERV, DESCONTO = :DESCONTO, "
-                       "VALORPAGO = :VALORPAGO, USUARIO = :USUARIO, DATASAIDA = :DATASAIDA, HORASAIDA = :HORASAIDA "
-                       "where COD = :COD and ABERTO = 'S'"),
-        {{"MODOPAG", modo},
-         {"FORMA", forma},
-         {"OPERACAO", operacao},
-         {"VALORPECA", m_ui->edValorPecas->value()},
-         {"VALORSERV", m_ui->edValorServ->value()},
-         {"DESCONTO", D},
-         {"VALORPAGO", P},
-         {"USUARIO", db::fit(QStringLiteral("OS"), QStringLiteral("USUARIO"), Session::instance().login())},
-         {"DATASAIDA", QDate::currentDate()},
-         {"HORASAIDA", QTime::currentTime()},
-         {"COD", m_codOS}});
-    if (os.numRowsAffected() != 1)
-        return false;
-    db::exec(QStringLiteral("update CLIENTES inner join OS on (OS.CODCLI = CLIENTES.COD) "
-                            "set CLIENTES.MONETARIO = CLIENTES.MONETARIO + :DIFERENCA where OS.COD = :COD"),
-             {{"DIFERENCA", centavos(P - (T - D))}, {"COD", m_codOS}});
-    t.commit();
-    return true;
+    using namespace fechamento;
+    const Prazo prazo = m_ui->rbAvista->isChecked()      ? Prazo::AVista
+                        : m_ui->rbQuinzenal->isChecked() ? Prazo::Quinzenal
+                                                         : Prazo::Mensal;
+    const Forma forma = m_ui->rbDinheiro->isChecked() ? Forma::Dinheiro
+                        : m_ui->rbTicket->isChecked() ? Forma::Ticket
+                        : m_ui->rbCheque->isChecked() ? Forma::Cheque
+                                                      : Forma::Cartao;
+    return fechamento::fecharOS({.codOS = m_codOS,
+                                 .prazo = prazo,
+                                 .forma = forma,
+                                 .valorPecas = m_ui->edValorPecas->value(),
+                                 .valorServ = m_ui->edValorServ->value(),
+                                 .total = m_ui->edValorTotal->value(),
+                                 .desconto = m_ui->edDesconto->value(),
+                                 .valorPago = m_ui->edValorPago->value(),
+                                 .monetario = m_ui->edMonetario->value(),
+                                 .usuario = Session::instance().login()});
 }
 
 void TfrmPagamento::btConfirmarClick()

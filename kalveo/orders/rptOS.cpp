@@ -227,7 +227,7 @@ report::Report rptOSLayout(const PrintedOrder &order)
 {
     report::Report r;
     r.title = QStringLiteral("O.S ") + fmt::orderNumber(order.cod);
-    r.page = report::paper(QPageSize::Letter, QPageLayout::Portrait, 6.35);
+    r.page = report::paper(QPageSize::A4, QPageLayout::Portrait, 6.35);
     r.header = header(order);
     r.footer = footer(order);
     return r;

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-// The printed service order "O.S de Venda e Serviço": Letter, margins of 6.35 mm,
+// The printed service order "O.S de Venda e Serviço": A4 as the reports
+// (unless the printer chosen is set to other paper), margins of 6.35 mm,
 // a header band with everything but the totals and a footer band with them.
 // Items carry the names of the form's fields (pplblCliente, ppmemoPecas...).
 report::Report rptOSLayout(const PrintedOrder &order);

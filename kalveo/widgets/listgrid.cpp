@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
@@ -144,6 +145,21 @@ int RowModel::calculatedIndex(const QString &field) const
         if (m_columns[i].calculate && m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+std::vector<int> RowModel::widestRows(int column, const rows::Advances &advances) const
+{
+    std::vector<int> rows;
+    if (column < 0 || column >= columnCount() || rowCount() == 0)
+        return rows;
+    if (const int source = m_source[size_t(column)]; source >= 0) {
+        for (qsizetype r : m_table->columns[size_t(source)].widest(advances, 8))
+            rows.push_back(int(r));
+    } else if (m_columns[column].calculate) {
+        for (int r = 0; r < rowCount(); ++r)
+            rows.push_back(r);
+    }
+    return rows;
 }
 
 bool RowModel::hasField(const QString &field) const
@@ -297,28 +313,59 @@ QString fixedWidthSample(RowModel::Format format)
     }
 }
 
-// No shown column narrower than its header's text, nor than its values where
-// all are as wide (order numbers, dates, times), which the widths given for
+// The font's widths of the Latin-1 characters, read once per fit of a grid.
+rows::Advances advancesOf(const QFontMetricsF &metrics)
+{
+    rows::Advances a;
+    for (int c = 0; c < 256; ++c) {
+        const QChar ch(c);
+        a.latin1[size_t(c)] = ch.isPrint() ? float(metrics.horizontalAdvance(ch)) : 0.0f;
+        a.other = std::max(a.other, a.latin1[size_t(c)]);
+    }
+    return a;
+}
+
+// The width of the widest value the column shows, as the view writes it.
+qreal widestValue(const QTableView *view, const RowModel &model, int column, const rows::Advances &advances)
+{
+    const QFontMetricsF metrics(view->font());
+    qreal widest = 0;
+    for (int row : model.widestRows(column, advances)) {
+        const QModelIndex index = model.index(row, column);
+        const auto *delegate = qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
+        const QVariant value = index.data();
+        const QString text = delegate ? delegate->displayText(value, view->locale()) : value.toString();
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return widest;
+}
+
+// No shown column narrower than its header's text, nor than its values: the
+// widest read, and the sample of those all as wide (order numbers, dates,
+// times) or the widest a column must show whole, which the widths given for
 // narrower fonts would cut; wider ones stay.
-void fitHeaders(QTableView *view)
+void fitColumns(QTableView *view)
 {
     QHeaderView *header = view->horizontalHeader();
     const auto *model = dynamic_cast<const RowModel *>(view->model());
-    // The cell's text margins and the grid's line, as the view draws them.
-    const int textMargin =
-        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + (view->showGrid() ? 1 : 0);
+    // The cell's text margins and the grid's line, as the view draws them,
+    // and a pixel for the rounding of the text's width.
+    const int textMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+                           (view->showGrid() ? 1 : 0) + 1;
+    const QFontMetricsF metrics(view->font());
+    const rows::Advances advances = model && model->rowCount() > 0 ? advancesOf(metrics) : rows::Advances{};
     for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i))
             continue;
         int needed = header->sectionSizeHint(i);
-        QString sample;
         if (model && i < model->columns().size()) {
             const RowModel::Column &c = model->columns()[i];
-            sample = c.sample.isEmpty() ? fixedWidthSample(c.format) : c.sample;
+            const QString sample = c.sample.isEmpty() ? fixedWidthSample(c.format) : c.sample;
+            const qreal widest = std::max(sample.isEmpty() ? 0.0 : metrics.horizontalAdvance(sample),
+                                          widestValue(view, *model, i, advances));
+            if (widest > 0)
+                needed = std::max(needed, int(std::ceil(widest)) + textMargin);
         }
-        if (!sample.isEmpty())
-            needed =
-                std::max(needed, int(std::ceil(QFontMetricsF(view->font()).horizontalAdvance(sample))) + textMargin);
         if (header->sectionSize(i) < needed)
             header->resizeSection(i, needed);
     }
@@ -333,7 +380,7 @@ void applyColumns(QTableView *view, const RowModel *model)
         if (c.width > 0 || model->columnsFromResult())
             view->setColumnWidth(i, c.width > 0 ? c.width : standard);
     }
-    fitHeaders(view);
+    fitColumns(view);
 }
 
 // Fits the columns again when the header's or the cells' font changes (a
@@ -353,7 +400,7 @@ protected:
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
             event->type() == QEvent::Polish)
-            fitHeaders(m_view);
+            fitColumns(m_view);
         return QObject::eventFilter(watched, event);
     }
 
@@ -398,12 +445,15 @@ void setUpGrid(QTableView *view, RowModel *model, const GridLook &look)
     if (view->findChild<HeaderFit *>(QStringLiteral("listgridHeaderFit"), Qt::FindDirectChildrenOnly))
         return;
     new HeaderFit(view);
-    // Each result brings its own columns.
-    if (model->columnsFromResult())
-        QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
-            if (view->model() == model)
-                applyColumns(view, model);
-        });
+    // Each read brings its own values; each result, its own columns.
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
+        if (view->model() != model)
+            return;
+        if (model->columnsFromResult())
+            applyColumns(view, model);
+        else
+            fitColumns(view);
+    });
 }
 
 int currentRow(const QTableView *view)

@@ -19,6 +19,7 @@ class QTableView;
 namespace widgets {
 
 namespace rows {
+struct Advances;
 struct Table;
 class PrefixIndex;
 } // namespace rows
@@ -84,6 +85,10 @@ public:
     // The first row whose field equals `value`; -1 when none.
     int find(const QString &field, const QVariant &value) const;
     bool hasField(const QString &field) const;
+    // The rows that may show the widest value of `column`, measured by
+    // `advances` where a measure of every row would cost: a few for a text,
+    // two for a number, every row for a calculated column.
+    std::vector<int> widestRows(int column, const rows::Advances &advances) const;
 
     const QList<Column> &columns() const { return m_columns; }
     bool columnsFromResult() const { return m_fromResult; }
@@ -125,8 +130,10 @@ struct GridLook {
 
 // A read-only grid over a RowModel, whole rows selected, with the columns'
 // widths and hidden columns; once per grid. No column is narrower than its
-// header's text in the grid's font, also after a change of font or skin, and
-// a model with the result's columns gets them set again after every read.
+// header's text, nor than its widest value, in the grid's font: a column is
+// widened after every read and every change of font or skin, never narrowed
+// below the width it is given. A model with the result's columns gets them
+// set again after every read.
 void setUpGrid(QTableView *view, RowModel *model, const GridLook &look = {});
 
 // The grid's current row, or the first one when none was chosen yet; -1 when empty.

@@ -128,6 +128,74 @@ void Column::append(const QVariant &value)
     }
 }
 
+std::vector<qsizetype> Column::widest(const Advances &advances, int count) const
+{
+    // The `count` widest rows, the widest first, by a width each row is given.
+    std::vector<std::pair<float, qsizetype>> best;
+    const auto consider = [&](float width, qsizetype row) {
+        if (int(best.size()) == count && width <= best.back().first)
+            return;
+        const auto at = std::find_if(best.begin(), best.end(), [&](const auto &b) { return b.first < width; });
+        best.insert(at, {width, row});
+        if (int(best.size()) > count)
+            best.pop_back();
+    };
+    const qsizetype n = size();
+    switch (m_kind) {
+    case Kind::Text: {
+        const QChar *text = m_text.constData();
+        for (qsizetype r = 0; r < n; ++r) {
+            float width = 0;
+            for (qsizetype i = textStart(r); i < textEnd(r); ++i) {
+                const char16_t c = text[i].unicode();
+                width += c < 256 ? advances.latin1[c] : advances.other;
+            }
+            consider(width, r);
+        }
+        break;
+    }
+    case Kind::Bytes:
+        // Long texts: the longest, as their characters are not known before they are read.
+        for (qsizetype r = 0; r < n; ++r)
+            consider(float(textEnd(r) - textStart(r)), r);
+        break;
+    case Kind::Int:
+    case Kind::Double: {
+        // Digits are as wide as each other: the least and the greatest.
+        const auto number = [&](qsizetype r) {
+            const qint64 bits = m_numbers[size_t(r)];
+            return m_kind == Kind::Int ? double(bits) : std::bit_cast<double>(bits);
+        };
+        qsizetype least = -1, greatest = -1;
+        for (qsizetype r = 0; r < n; ++r) {
+            if (isNull(r))
+                continue;
+            if (least < 0 || number(r) < number(least))
+                least = r;
+            if (greatest < 0 || number(r) > number(greatest))
+                greatest = r;
+        }
+        std::vector<qsizetype> rows;
+        for (qsizetype r : {least, greatest})
+            if (r >= 0)
+                rows.push_back(r);
+        return rows;
+    }
+    case Kind::Date:
+    case Kind::Time:
+    case Kind::Other:
+        // Dates and times are all as wide: one filled row.
+        for (qsizetype r = 0; r < n; ++r)
+            if (!isNull(r))
+                return {r};
+        return {};
+    }
+    std::vector<qsizetype> rows;
+    for (const auto &b : best)
+        rows.push_back(b.second);
+    return rows;
+}
+
 QVariant Column::value(qsizetype row) const
 {
     if (isNull(row))

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,13 @@
 // no object per cell, and reading them again reuses the blocks. A cell becomes
 // a QVariant or a QString only when it is painted, compared or handed out.
 namespace widgets::rows {
+
+// A font's widths of the characters, for a quick measure of many texts:
+// Latin-1 ones each their own, any other the widest of them.
+struct Advances {
+    std::array<float, 256> latin1{};
+    float other = 0;
+};
 
 class Column
 {
@@ -36,6 +44,11 @@ public:
     QStringView text(qsizetype row) const;
     // The first row whose value equals `value`; -1 when none.
     qsizetype find(const QVariant &value) const;
+    // The rows that may hold the widest value as shown, for a measure of them
+    // alone: for texts the `count` greatest sums of `advances`, for long texts
+    // the `count` longest, for numbers the least and the greatest (digits are
+    // as wide as each other), for dates, times and other values one filled row.
+    std::vector<qsizetype> widest(const Advances &advances, int count) const;
     // Every text cell one after another (Text only), for folding in one go.
     const QString &textBlock() const { return m_text; }
     qsizetype textStart(qsizetype row) const { return row == 0 ? 0 : m_ends[size_t(row - 1)]; }

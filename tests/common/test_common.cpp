@@ -25,6 +25,8 @@ private slots:
     void scriptFaults_data();
     void scriptFaults();
     void questionOffersSimNao();
+    void boxesAsShown_data();
+    void boxesAsShown();
     void fileDialogs_data();
     void fileDialogs();
     void realFileDialogChooses();
@@ -95,7 +97,7 @@ void TestCommon::scriptedDialogs()
     Dialogs::warning(nullptr, QStringLiteral("W"), QStringLiteral("careful"));
     const auto shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 4);
-    QCOMPARE(shown[1].caption, QStringLiteral("Confirm"));
+    QCOMPARE(shown[1].caption, QStringLiteral("Confirmação"));
     QCOMPARE(shown[3].kind, Dialogs::Kind::Warning);
     QVERIFY(Dialogs::takeShown().isEmpty());
     const QStringList faults = Dialogs::takeScriptFaults();
@@ -223,6 +225,56 @@ void TestCommon::questionOffersSimNao()
                     QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sim"));
     QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
+}
+
+// The boxes as a user meets them: Portuguese captions and buttons, and wide
+// enough for a caption longer than their text in a bold title bar.
+void TestCommon::boxesAsShown_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("confirmation") << true << QStringLiteral("Confirmação")
+                                  << QStringList{QStringLiteral("OK"), QStringLiteral("Cancelar")};
+    QTest::newRow("long caption, short text")
+        << false << QStringLiteral("Finalizar Ordem de Serviço") << QStringList{QStringLiteral("OK")};
+}
+
+void TestCommon::boxesAsShown()
+{
+    QFETCH(bool, confirm);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, buttons);
+    QVERIFY(common::installQtTranslation(*qApp));
+    Dialogs::setScripted(false);
+    QString title;
+    QStringList texts;
+    int width = 0;
+    QFont bold;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        width = box->width();
+        bold = box->font();
+        for (QAbstractButton *b : box->buttons())
+            texts << b->text().remove(QLatin1Char('&'));
+        box->reject();
+    });
+    if (confirm)
+        Dialogs::confirm(nullptr, QStringLiteral("Deseja Confirmar a Inclusão?"));
+    else
+        Dialogs::information(nullptr, caption, QStringLiteral("Feito."));
+    Dialogs::setScripted(true);
+    QCOMPARE(title, caption);
+    texts.sort();
+    buttons.sort();
+    QCOMPARE(texts, buttons);
+    // The caption in bold and the room of a title bar's icon and three buttons.
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    QVERIFY2(width >= metrics.horizontalAdvance(caption) + 4 * metrics.height(), qPrintable(QString::number(width)));
 }
 
 void TestCommon::skinsAreStyleSheets()

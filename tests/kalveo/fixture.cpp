@@ -1,7 +1,9 @@
 #include "fixture.h"
 
+#include "freshdb.h"
 #include "support/testdb.h"
 #include "kalveo/db/connection.h"
+#include "kalveo/db/link.h"
 #include "kalveo/db/migrations.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/shell/validar.h"
@@ -33,17 +35,26 @@ QString readSchema()
         throw std::runtime_error("schema.sql is not in the resources");
     return QString::fromUtf8(f.readAll());
 }
+
+// A new shop database: the schema, brought up to date, and the user ADMIN.
+void buildShop(QSqlDatabase database)
+{
+    db::runSqlScript(database, readSchema());
+    db::migrate(database);
+    QSqlQuery q(database);
+    q.prepare(QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values ('ADMINISTRADOR', ?, ?)"));
+    q.addBindValue(QString::fromLatin1(KalveoFixture::login));
+    q.addBindValue(db::hashPassword(QString::fromLatin1(KalveoFixture::password)));
+    if (!q.exec())
+        throw db::DbError(q.lastError());
+}
 } // namespace
 
 KalveoFixture::KalveoFixture() : m_folder(std::make_unique<QTemporaryDir>())
 {
     if (!testdb::available())
         throw std::runtime_error("no test database server (run the tests through test.sh)");
-    m_database = testdb::createDatabase(QStringLiteral("kalveo"));
-    db::runSqlScript(check(), readSchema());
-    db::migrate(check());
-    exec(QStringLiteral("insert into SENHAS (NOME, LOGIN, SENHA) values ('ADMINISTRADOR', ?, ?)"),
-         {QString::fromLatin1(login), db::hashPassword(QString::fromLatin1(password))});
+    m_database = freshdb::take(buildShop);
 
     common::setProgramFolder(m_folder->path());
     Dialogs::setScripted(true);
@@ -69,7 +80,7 @@ KalveoFixture::~KalveoFixture()
         QSqlDatabase::database(conn, false).close();
         QSqlDatabase::removeDatabase(conn);
     }
-    testdb::dropDatabase(m_database);
+    freshdb::giveBack(m_database);
 }
 
 void KalveoFixture::writeSetupIni(const QByteArray &content)
@@ -127,31 +138,44 @@ void typeText(QWidget *widget, const QString &text)
 
 QSqlDatabase KalveoFixture::check()
 {
-    return testdb::connect(QStringLiteral("fixture-") + m_database, m_database);
+    // One link for the whole case: a link opened per statement stays listed by
+    // the server for a moment after it closed, among the connections a test counts.
+    const QString name = QStringLiteral("fixture-") + m_database;
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        if (database.isOpen())
+            return database;
+    }
+    return testdb::connect(name, m_database);
 }
 
-namespace {
-QSqlQuery run(const QSqlDatabase &database, const QString &sql, const QVariantList &binds)
+QSqlQuery KalveoFixture::run(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(database);
-    if (!q.prepare(sql))
-        throw db::DbError(q.lastError());
+    QSqlQuery q(check());
+    if (!q.prepare(sql)) {
+        if (!db::link::lost(q.lastError()))
+            throw db::DbError(q.lastError());
+        // The test restarted the server since the last statement; preparing
+        // changed nothing, so the statement may go on a new link.
+        q = QSqlQuery(testdb::connect(check().connectionName(), m_database));
+        if (!q.prepare(sql))
+            throw db::DbError(q.lastError());
+    }
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec())
         throw db::DbError(q.lastError());
     return q;
 }
-} // namespace
 
 void KalveoFixture::exec(const QString &sql, const QVariantList &binds)
 {
-    run(check(), sql, binds);
+    run(sql, binds);
 }
 
 QVariant KalveoFixture::scalar(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = run(check(), sql, binds);
+    QSqlQuery q = run(sql, binds);
     return q.next() ? q.value(0) : QVariant();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -48,6 +49,8 @@ public:
     QSqlDatabase check();
 
 private:
+    QSqlQuery run(const QString &sql, const QVariantList &binds);
+
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_database;
 };

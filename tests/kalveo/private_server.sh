@@ -95,7 +95,10 @@ for case in new old; do
     home=$tmp/$case/home folder=$tmp/$case/bin
     mkdir -p "$folder"
     if [ "$case" = old ]; then old_data_folder "$home/mariadb"; fi
-    KALVEO_SHOP_NAME=$shop shop_server_up "$home" "$folder" "$bin/kalveo-setup" <<<"joão1" >/dev/null
+    KALVEO_SHOP_NAME=$shop shop_server_up "$home" "$folder" "$bin/kalveo-setup" <<<"joão1" >"$tmp/$case-setup.out"
+    # The first run speaks to the shop in Portuguese.
+    grep -q "^A janela de login passa o texto digitado para maiúsculas" "$tmp/$case-setup.out" ||
+        fail "the first run's notice is not in Portuguese: $(cat "$tmp/$case-setup.out")"
     shop_server_down
     # A later start asks nothing and changes nothing of what the first made.
     KALVEO_SHOP_NAME=other shop_server_up "$home" "$folder" "$bin/kalveo-setup" </dev/null >/dev/null

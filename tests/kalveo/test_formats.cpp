@@ -8,35 +8,12 @@ class TestFormats : public QObject
 {
     Q_OBJECT
 private slots:
-    void formataValor_data();
-    void formataValor();
     void amount_data();
     void amount();
     void fixedAmounts_data();
     void fixedAmounts();
     void others();
 };
-
-void TestFormats::formataValor_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("decimal comma") << QStringLiteral("12,50") << QStringLiteral("12.50");
-    QTest::newRow("thousands point kept") << QStringLiteral("1.234,50") << QStringLiteral("1.234.50");
-    QTest::newRow("already a point") << QStringLiteral("7.5") << QStringLiteral("7.5");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("35 characters lose 5")
-        << QStringLiteral("12345678901234567890123456789,12345") << QStringLiteral("12345678901234567890123456789.");
-    QTest::newRow("several commas") << QStringLiteral("1,2,3") << QStringLiteral("1.2.3");
-}
-
-void TestFormats::formataValor()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    QCOMPARE(FormataValor(typed), expected);
-    QVERIFY(FormataValor(typed).size() <= 30);
-}
 
 void TestFormats::amount_data()
 {

@@ -15,8 +15,8 @@
 
 namespace {
 constexpr double margin = 6.35;
-// The footer band sits at the foot of the Letter page.
-constexpr double footerTop = 279.4 - margin - 17.7;
+// The footer band sits at the foot of the A4 page.
+constexpr double footerTop = 297.0 - margin - 17.7;
 const QString verdana = QStringLiteral("DejaVu Sans");
 
 struct Line {
@@ -578,7 +578,7 @@ void TestRptOS::pdfShowsThePage()
     const report::Document &doc = shown.first();
     const pdftext::Pdf pdf = pdftext::read(path);
     QCOMPARE(pdf.pages.size(), 1);
-    QVERIFY(std::abs(pdf.pages.first().width() - 215.9) < 0.5 && std::abs(pdf.pages.first().height() - 279.4) < 0.5);
+    QVERIFY(std::abs(pdf.pages.first().width() - 210) < 0.5 && std::abs(pdf.pages.first().height() - 297) < 0.5);
     const QStringList wrong = pdftext::mismatches(pdf, doc);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     const pdftext::Word *total = pdf.firstIn(0, QRectF(margin + 157, footerTop + 12, 30, 4));

@@ -122,18 +122,18 @@ void OwnServer::thaw()
 bool OwnServer::shutdown()
 {
     const qint64 p = pid();
-    if (!run("mariadb_stop \"$1\""))
+    // SHUTDOWN returns at once (mariadb-admin polls for the end a second at a
+    // time); the port is free once the process is gone.
+    if (!run("mariadb_sql \"$1\" -e shutdown >/dev/null 2>&1 || mariadb_stop \"$1\""))
         return false;
-    // mariadb-admin may return while the server is still ending; its port is
-    // free once the process is gone.
-    for (int i = 0; p > 0 && i < 300 && alive(p); ++i)
-        ::usleep(50 * 1000);
+    for (int i = 0; p > 0 && i < 1500 && alive(p); ++i)
+        ::usleep(10 * 1000);
     m_running = false;
     return true;
 }
 
 bool OwnServer::start()
 {
-    m_running = run("mariadb_start \"$1\" \"$2\" >/dev/null 2>&1 </dev/null");
+    m_running = run("mariadb_start \"$1\" \"$2\" 64M \"${mariadb_throwaway[@]}\" >/dev/null 2>&1 </dev/null");
     return m_running;
 }
