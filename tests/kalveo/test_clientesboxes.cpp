@@ -127,6 +127,8 @@ void TestClientesBoxes::phoneLocate()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto *view = screen::field<QTableView>(window, list);
     QCOMPARE(view->model()->rowCount(), 5);
+    // Its phone column shows every number whole.
+    QVERIFY2(screen::cutColumns(view).isEmpty(), qPrintable(screen::cutColumns(view).join(u"; ")));
     QLineEdit *phone = screen::field<QLineEdit>(window, group, QStringLiteral("Fone:"));
     // Each typed from the last row into the emptied box.
     const struct {
