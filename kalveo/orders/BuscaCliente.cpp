@@ -1,12 +1,10 @@
 #include "BuscaCliente.h"
 #include "ui_BuscaCliente.h"
 
-#include "kalveo/orders/OS.h"
+#include "kalveo/orders/ordens.h"
 #include "kalveo/widgets/keyhooks.h"
-#include "ui_OS.h"
 
 #include "kalveo/widgets/listgrid.h"
-#include "kalveo/db/query.h"
 #include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
@@ -85,8 +83,7 @@ void TfrmBuscaCliente::showEvent(QShowEvent *event)
 void TfrmBuscaCliente::reloadClientes()
 {
     const QVariant current = m_clientes->value(widgets::currentRow(m_ui->gridClientes), QStringLiteral("COD"));
-    // Only what the list shows: photos and notes stay on the server.
-    QSqlQuery q = db::exec(QStringLiteral("SELECT COD, NOME, CPF, FONE FROM CLIENTES WHERE DEL = 'N' ORDER BY COD"));
+    QSqlQuery q = orders::lerClientes();
     m_clientes->load(q);
     const int row = m_clientes->find(QStringLiteral("COD"), current);
     if (m_clientes->rowCount() > 0)
@@ -109,12 +106,7 @@ void TfrmBuscaCliente::gridClientesDblClick()
                            QStringLiteral("Deseja Abrir O.S em Nome de ") +
                                m_clientes->value(row, QStringLiteral("NOME")).toString()))
         return;
-    // The key the insert returned names this station's order, whatever others insert meanwhile.
-    const qint64 cod = db::insert(
-        QStringLiteral("OS"),
-        {{"CODCLI", m_clientes->value(row, QStringLiteral("COD"))}, {"CODSTATUS", 1}, {"DATA", QDate::currentDate()}});
-    frmOS->openOrder(cod);
-    frmOS->ui()->cbProdutos->setFocus();
+    emit osAberta(orders::abrirOS(m_clientes->value(row, QStringLiteral("COD")).toLongLong()));
     close();
 }
 
