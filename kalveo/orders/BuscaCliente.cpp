@@ -41,13 +41,17 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
         m_ui->btSair->click();
         return true;
     });
-    const std::pair<QLineEdit *, QString> boxes[] = {{m_ui->edBuscaCliente, QStringLiteral("NOME")},
-                                                     {m_ui->edBuscaCpf, QStringLiteral("CPF")},
-                                                     {m_ui->edBuscaFone, QStringLiteral("FONE")}};
-    for (const auto &[box, field] : boxes) {
+    const struct {
+        QLineEdit *box;
+        QString field;
+        widgets::LocateBy by;
+    } boxes[] = {{m_ui->edBuscaCliente, QStringLiteral("NOME"), widgets::LocateBy::Prefix},
+                 {m_ui->edBuscaCpf, QStringLiteral("CPF"), widgets::LocateBy::Prefix},
+                 {m_ui->edBuscaFone, QStringLiteral("FONE"), widgets::LocateBy::PhoneDigits}};
+    for (const auto &[box, field, by] : boxes) {
         common::forceUpperCase(box);
-        widgets::onKey(box, QEvent::KeyRelease, [this, box, field](QKeyEvent *) {
-            widgets::locate(m_ui->gridClientes, field, box->text());
+        widgets::onKey(box, QEvent::KeyRelease, [this, box, field, by](QKeyEvent *) {
+            widgets::locate(m_ui->gridClientes, field, box->text(), by);
             return false;
         });
         widgets::onKey(box, QEvent::KeyPress, [this](QKeyEvent *e) {

@@ -122,7 +122,8 @@ void TfrmOS::connectButtons()
         return false;
     });
     widgets::onKey(m_ui->edBuscaFone, QEvent::KeyRelease, [this](QKeyEvent *) {
-        widgets::locate(m_ui->gridOS, QStringLiteral("FONE"), m_ui->edBuscaFone->text());
+        widgets::locate(m_ui->gridOS, QStringLiteral("FONE"), m_ui->edBuscaFone->text(),
+                        widgets::LocateBy::PhoneDigits);
         return false;
     });
 }
