@@ -130,6 +130,22 @@ const Window &skinWindow()
     return w;
 }
 
+} // namespace
+
+void connectOrderWindows(TfrmOS *os, TfrmBuscaCliente *busca)
+{
+    if (!os || !busca)
+        return;
+    // "(F6) Nova O.S" shows the search with the focus in its name box; the
+    // order it opens goes into the order window's editor.
+    common::connectGuarded(os, &TfrmOS::novaOSRequested, busca, [busca] {
+        busca->show();
+        busca->focusBusca();
+    });
+    common::connectGuarded(busca, &TfrmBuscaCliente::osAberta, os, &TfrmOS::openOrder);
+}
+
+namespace {
 // What the main window needs of windows it does not know, once all are made;
 // the windows of two folders that act on each other are connected here too.
 void wireWindows()
@@ -155,6 +171,7 @@ void wireWindows()
     // The console stays where it is at logoff, but not unlocked.
     if (frmSQL)
         common::connectGuarded(frmInicial, &TfrmInicial::loggedOff, frmSQL, &TfrmSQL::forgetPassword);
+    connectOrderWindows(frmOS, frmBuscaCliente);
     // The client search's "Novo(a) Cliente" opens the registry, and every
     // change there (each New) reaches the search's list.
     if (frmClientes && frmBuscaCliente) {

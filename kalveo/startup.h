@@ -3,6 +3,8 @@
 #include <QList>
 
 class QWidget;
+class TfrmOS;
+class TfrmBuscaCliente;
 
 // Creates Kalveo's windows in their fixed order behind the splash. False when
 // the program must end at once (no Setup.ini, no database server); otherwise
@@ -14,3 +16,7 @@ QList<QWidget *> kalveoWindows();
 
 // Deletes the windows again (tests start the program more than once).
 void destroyKalveoWindows();
+
+// The order window and the client search act on each other through these
+// connections (tests make the two windows by hand and connect them here).
+void connectOrderWindows(TfrmOS *os, TfrmBuscaCliente *busca);

@@ -15,8 +15,10 @@ namespace {
 // from the last byte received, so a slow line still finishes.
 constexpr int inactivityTimeoutMs = 60000;
 // What the reply may hold before it waits for us to write it out: the body
-// never sits in memory as a whole.
-constexpr qint64 readBufferBytes = 1 << 20;
+// never sits in memory as a whole. Kept small because Qt's network thread
+// reads ahead of this by a multiple of it whenever the window's thread falls
+// behind (a busy machine): with 1 MiB that grew past 20 MB.
+constexpr qint64 readBufferBytes = 64 * 1024;
 } // namespace
 
 Downloader::Downloader(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}

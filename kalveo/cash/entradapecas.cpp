@@ -5,6 +5,7 @@
 #include "kalveo/cash/lancamentos.h"
 #include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
+#include "kalveo/widgets/maskedit.h"
 #include "kalveo/db/session.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
@@ -144,6 +145,8 @@ void TfrmEntradaPecas::refuseStock()
 
 void TfrmEntradaPecas::btCadCliClick()
 {
+    if (widgets::refuseHalfTyped(this))
+        return;
     // The entry needs a chosen part; with an empty list there is none.
     const qint64 cod = widgets::currentCod(m_ui->grdServicos);
     if (cod == 0)

@@ -3,7 +3,6 @@
 #include "kalveo/db/fields.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
 namespace clients {
@@ -26,21 +25,17 @@ Cliente ler(qint64 cod, Trava trava)
     if (!q.next() || q.value(QStringLiteral("DEL")).toString() != QLatin1String("N"))
         return c;
     c.found = true;
-    const QSqlRecord r = q.record();
-    // The boxes' columns; the long texts and the photo are read apart.
-    for (int i = 0; i < r.count() - 4; ++i)
-        c.texts.insert(r.fieldName(i).toUpper(), q.value(i).toString());
-    c.pessoa = c.texts.value(QStringLiteral("PESSOA"));
-    c.nome = c.texts.value(QStringLiteral("NOME"));
-    c.referencia = db::memoText(q.value(QStringLiteral("REFERENCIA")));
-    c.obs = db::memoText(q.value(QStringLiteral("OBS")));
+    for (const QString &field : camposLista())
+        c.texts.insert(field, q.value(field).toString());
+    for (const QString &memo : {QStringLiteral("REFERENCIA"), QStringLiteral("OBS")})
+        c.texts.insert(memo, db::memoText(q.value(memo)));
     c.foto = q.value(QStringLiteral("FOTOCLIENTE")).toByteArray();
     return c;
 }
 
 bool mesmo(const Cliente &a, const Cliente &b)
 {
-    return a.texts == b.texts && a.referencia == b.referencia && a.obs == b.obs && a.foto == b.foto;
+    return a.texts == b.texts && a.foto == b.foto;
 }
 } // namespace
 

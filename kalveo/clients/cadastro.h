@@ -21,11 +21,12 @@ QStringList camposLista();
 // One client as the editor loads it, long texts and photo included.
 struct Cliente {
     bool found = false; // live: there and not marked deleted
-    QString pessoa;
-    QString nome;
-    QString referencia, obs; // as read: line ends "\n"
-    QByteArray foto;         // empty: no photo
-    QHash<QString, QString> texts; // the columns of the editor's boxes, by column name
+    // The listed columns and the long texts (REFERENCIA, OBS, their line ends
+    // "\n" as read), by column name.
+    QHash<QString, QString> texts;
+    QByteArray foto; // empty: no photo
+    QString pessoa() const { return texts.value(QStringLiteral("PESSOA")); }
+    QString nome() const { return texts.value(QStringLiteral("NOME")); }
 };
 Cliente lerCliente(qint64 cod);
 

@@ -35,10 +35,16 @@ namespace {
 const QString incluir = QStringLiteral("INCLUIR");
 const QString alterar = QStringLiteral("ALTERAR");
 const QString table = QStringLiteral("CLIENTES");
+const QString fisica = QStringLiteral("FISICA");
+const QString juridica = QStringLiteral("JURIDICA");
 
-RowModel::Column col(const char *field, const char *header, int width)
+// A column of the list; one of a fixed layout shows it whole in the grid's font.
+RowModel::Column col(const char *field, const char *header, int width, const char *layout = "")
 {
-    return {.field = QString::fromLatin1(field), .header = QString::fromUtf8(header), .width = width};
+    return {.field = QString::fromLatin1(field),
+            .header = QString::fromUtf8(header),
+            .width = width,
+            .sample = QString::fromLatin1(layout)};
 }
 
 // A long text as stored: every line followed by its line end.
@@ -54,7 +60,40 @@ QString memoShown(QString stored)
         stored.chop(1);
     return stored;
 }
+
+// A box's text as its column stores it: a pattern box's with its literals, a memo's lines with their ends.
+QString boxText(const QWidget *box)
+{
+    if (const auto *masked = qobject_cast<const widgets::MaskEdit *>(box))
+        return masked->storedText();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(box))
+        return memoLines(memo->toPlainText());
+    return qobject_cast<const QLineEdit *>(box)->text();
+}
+
+// A box showing its column's text as stored, unchanged by the person.
+void setBoxText(QWidget *box, const QString &text)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(box)) {
+        memo->setPlainText(memoShown(text));
+        return;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    if (auto *masked = qobject_cast<widgets::MaskEdit *>(box))
+        masked->setStoredText(text);
+    else
+        edit->setText(text);
+    edit->setModified(false);
+}
 } // namespace
+
+// A box of the editor and its column of CLIENTES; a column of one person type
+// names it ("FISICA", "JURIDICA") and is written only for it.
+struct TfrmClientes::Campo {
+    QWidget *box;
+    QString column;
+    QString pessoa = {};
+};
 
 TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmClientes>())
 {
@@ -66,34 +105,42 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
     m_ui->edCpf->setEditMask(QStringLiteral("!000\\.000\\.000-00;1;_"));
     m_ui->edCnpj->setEditMask(QStringLiteral("!00\\.000\\.000\\/0000-00;1;_"));
     m_ui->edCep->setEditMask(QStringLiteral("00000\\-999;1;_"));
-    m_ui->edFone->setEditMask(QStringLiteral("0000-0000;1;_"));
-    m_ui->edFone2->setEditMask(QStringLiteral("0000-0000;1;_"));
-    for (QLineEdit *e : {m_ui->edCodigo, m_ui->edBuscaNome, m_ui->edBuscaCpf, m_ui->edBuscaCnpj, m_ui->edRg,
-                         m_ui->edIe, m_ui->edNome, m_ui->edEnd, m_ui->edNum, m_ui->edComp, m_ui->edBairro,
-                         m_ui->edCidade, m_ui->edUf})
+    // In the order a save checks them.
+    m_campos = {{m_ui->edCpf, QStringLiteral("CPF"), fisica}, {m_ui->edCnpj, QStringLiteral("CNPJ"), juridica},
+                {m_ui->edRg, QStringLiteral("RG"), fisica},   {m_ui->edIe, QStringLiteral("IE"), juridica},
+                {m_ui->edNome, QStringLiteral("NOME")},       {m_ui->edEnd, QStringLiteral("END")},
+                {m_ui->edComp, QStringLiteral("COMPL")},      {m_ui->edBairro, QStringLiteral("BAIRRO")},
+                {m_ui->edNum, QStringLiteral("NUM")},         {m_ui->edUf, QStringLiteral("UF")},
+                {m_ui->edCidade, QStringLiteral("CIDADE")},   {m_ui->edCep, QStringLiteral("CEP")},
+                {m_ui->edFone, QStringLiteral("FONE")},       {m_ui->edFone2, QStringLiteral("FONE2")},
+                {m_ui->edEmail, QStringLiteral("EMAIL")},     {m_ui->edEmail2, QStringLiteral("EMAIL2")},
+                {m_ui->MemoOBSCLI, QStringLiteral("OBS")},    {m_ui->MemoReferencia, QStringLiteral("REFERENCIA")}};
+    for (QLineEdit *e :
+         {m_ui->edCodigo, m_ui->edBuscaNome, m_ui->edBuscaCpf, m_ui->edBuscaCnpj, m_ui->edRg, m_ui->edIe, m_ui->edNome,
+          m_ui->edEnd, m_ui->edNum, m_ui->edComp, m_ui->edBairro, m_ui->edCidade, m_ui->edUf})
         common::forceUpperCase(e);
     common::forceLowerCase(m_ui->edEmail);
     common::forceLowerCase(m_ui->edEmail2);
 
-    QList<RowModel::Column> columns{{QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text,
-                                     Qt::AlignRight | Qt::AlignVCenter, 45},
-                                    col("NOME", "Nome", 220), col("PESSOA", "Pessoa", 70), col("CPF", "Cpf", 100),
-                                    col("RG", "Rg", 90), col("CNPJ", "Cnpj", 120), col("IE", "IE", 90),
-                                    col("END", "Endereço", 180), col("COMPL", "Complemento", 100),
-                                    col("NUM", "Número", 60), col("BAIRRO", "Bairro", 120), col("CEP", "Cep", 70),
-                                    col("CIDADE", "Cidade", 120), col("UF", "UF", 30), col("FONE", "Fone", 70),
-                                    col("FONE2", "Fone 2", 70), col("EMAIL", "E-Mail", 160),
-                                    col("EMAIL2", "E-Mail 2", 160)};
-    // The columns of a fixed layout show it whole in the grid's font.
-    const std::pair<const char *, const char *> layouts[] = {{"CPF", "000.000.000-00"},
-                                                             {"CNPJ", "00.000.000/0000-00"},
-                                                             {"CEP", "00000-000"},
-                                                             {"FONE", "0000-0000"},
-                                                             {"FONE2", "0000-0000"}};
-    for (RowModel::Column &c : columns)
-        for (const auto &[field, layout] : layouts)
-            if (c.field == QLatin1String(field))
-                c.sample = QLatin1String(layout);
+    const QList<RowModel::Column> columns{
+        {QStringLiteral("COD"), QStringLiteral("Cód."), RowModel::Format::Text, Qt::AlignRight | Qt::AlignVCenter, 45},
+        col("NOME", "Nome", 220),
+        col("PESSOA", "Pessoa", 70),
+        col("CPF", "Cpf", 100, "000.000.000-00"),
+        col("RG", "Rg", 90),
+        col("CNPJ", "Cnpj", 120, "00.000.000/0000-00"),
+        col("IE", "IE", 90),
+        col("END", "Endereço", 180),
+        col("COMPL", "Complemento", 100),
+        col("NUM", "Número", 60),
+        col("BAIRRO", "Bairro", 120),
+        col("CEP", "Cep", 70, "00000-000"),
+        col("CIDADE", "Cidade", 120),
+        col("UF", "UF", 30),
+        col("FONE", "Fone", 70, "(00) 00000-0000"),
+        col("FONE2", "Fone 2", 70, "(00) 00000-0000"),
+        col("EMAIL", "E-Mail", 160),
+        col("EMAIL2", "E-Mail 2", 160)};
     m_clientes = new RowModel(columns, this);
     widgets::setUpGrid(m_ui->gridClientes, m_clientes, {.indicator = 12, .movableColumns = false});
     m_total = new QLabel(this);
@@ -113,15 +160,17 @@ TfrmClientes::TfrmClientes(QWidget *parent) : widgets::ToolWindow(parent), m_ui(
 
     // Enter moves on through the editor.
     const std::pair<QWidget *, QWidget *> chain[] = {
-        {m_ui->edCpf, m_ui->edRg},       {m_ui->edRg, m_ui->edNome},     {m_ui->edCnpj, m_ui->edIe},
-        {m_ui->edIe, m_ui->edNome},      {m_ui->edNome, m_ui->edEnd},    {m_ui->edEnd, m_ui->edNum},
-        {m_ui->edNum, m_ui->edComp},     {m_ui->edComp, m_ui->edBairro}, {m_ui->edBairro, m_ui->edCidade},
-        {m_ui->edCidade, m_ui->edUf},    {m_ui->edUf, m_ui->edCep},      {m_ui->edCep, m_ui->edFone},
-        {m_ui->edFone, m_ui->edFone2},   {m_ui->edFone2, m_ui->edEmail}};
+        {m_ui->edCpf, m_ui->edRg},     {m_ui->edRg, m_ui->edNome},     {m_ui->edCnpj, m_ui->edIe},
+        {m_ui->edIe, m_ui->edNome},    {m_ui->edNome, m_ui->edEnd},    {m_ui->edEnd, m_ui->edNum},
+        {m_ui->edNum, m_ui->edComp},   {m_ui->edComp, m_ui->edBairro}, {m_ui->edBairro, m_ui->edCidade},
+        {m_ui->edCidade, m_ui->edUf},  {m_ui->edUf, m_ui->edCep},      {m_ui->edCep, m_ui->edFone},
+        {m_ui->edFone, m_ui->edFone2}, {m_ui->edFone2, m_ui->edEmail}};
     for (const auto &[from, to] : chain)
-        widgets::onKey(from, QEvent::KeyPress, [to](QKeyEvent *e) {
+        widgets::onKey(from, QEvent::KeyPress, [from, to](QKeyEvent *e) {
             if (!widgets::isEnter(e))
                 return false;
+            if (auto *masked = qobject_cast<widgets::MaskEdit *>(from); masked && masked->refuseHalfTyped())
+                return true;
             to->setFocus(Qt::TabFocusReason);
             return true;
         });
@@ -246,26 +295,13 @@ void TfrmClientes::gridClientesDblClick()
     m_modo = alterar;
     m_cod = cod;
     m_carregado = std::move(loaded);
-    if (c.pessoa == QLatin1String("FISICA"))
+    if (c.pessoa() == fisica)
         m_ui->rbFisica->setChecked(true);
-    else if (c.pessoa == QLatin1String("JURIDICA"))
+    else if (c.pessoa() == juridica)
         m_ui->rbJuridica->setChecked(true);
-
-    const std::pair<QLineEdit *, const char *> boxes[] = {
-        {m_ui->edCpf, "CPF"},       {m_ui->edRg, "RG"},       {m_ui->edCnpj, "CNPJ"},     {m_ui->edIe, "IE"},
-        {m_ui->edNome, "NOME"},     {m_ui->edEnd, "END"},     {m_ui->edNum, "NUM"},       {m_ui->edComp, "COMPL"},
-        {m_ui->edBairro, "BAIRRO"}, {m_ui->edCidade, "CIDADE"}, {m_ui->edUf, "UF"},       {m_ui->edCep, "CEP"},
-        {m_ui->edFone, "FONE"},     {m_ui->edFone2, "FONE2"}, {m_ui->edEmail, "EMAIL"}, {m_ui->edEmail2, "EMAIL2"}};
-    for (const auto &[box, column] : boxes) {
-        const QString text = c.texts.value(QLatin1String(column));
-        if (auto *masked = qobject_cast<widgets::MaskEdit *>(box))
-            masked->setStoredText(text);
-        else
-            box->setText(text);
-        box->setModified(false);
-    }
-    m_ui->MemoReferencia->setPlainText(memoShown(c.referencia));
-    m_ui->MemoOBSCLI->setPlainText(memoShown(c.obs));
+    // The pairs of both person types, whichever is shown.
+    for (const Campo &campo : m_campos)
+        setBoxText(campo.box, c.texts.value(campo.column));
 
     // A photo that does not decode leaves the stored bytes alone until a new one is taken.
     QImage foto;
@@ -281,61 +317,28 @@ void TfrmClientes::gridClientesDblClick()
 
 void TfrmClientes::btCadCliClick()
 {
+    if (widgets::refuseHalfTyped(this))
+        return;
     const QString nome = m_ui->edNome->text();
     if (nome.isEmpty()) {
         Dialogs::warning(this, QStringLiteral("Cadastro"), QStringLiteral("Preencher o campo NOME!"));
         return;
     }
-    const bool juridica = m_ui->rbJuridica->isChecked();
-    db::Params columns;
-    if (juridica)
-        columns << db::Param("CNPJ", m_ui->edCnpj->storedText()) << db::Param("IE", m_ui->edIe->text())
-                << db::Param("PESSOA", QStringLiteral("JURIDICA"));
-    else
-        columns << db::Param("CPF", m_ui->edCpf->storedText()) << db::Param("RG", m_ui->edRg->text())
-                << db::Param("PESSOA", QStringLiteral("FISICA"));
-    const std::pair<const char *, QString> texts[] = {
-        {"NOME", nome},
-        {"END", m_ui->edEnd->text()},
-        {"COMPL", m_ui->edComp->text()},
-        {"BAIRRO", m_ui->edBairro->text()},
-        {"NUM", m_ui->edNum->text()},
-        {"UF", m_ui->edUf->text()},
-        {"CIDADE", m_ui->edCidade->text()},
-        {"CEP", m_ui->edCep->storedText()},
-        {"FONE", m_ui->edFone->storedText()},
-        {"FONE2", m_ui->edFone2->storedText()},
-        {"EMAIL", m_ui->edEmail->text()},
-        {"EMAIL2", m_ui->edEmail2->text()},
-        {"OBS", memoLines(m_ui->MemoOBSCLI->toPlainText())},
-        {"REFERENCIA", memoLines(m_ui->MemoReferencia->toPlainText())}};
-    for (const auto &[column, value] : texts)
-        columns << db::Param(column, value);
-
     const bool novo = m_modo == incluir;
     const QString title = novo ? QStringLiteral("Cadastro") : QStringLiteral("Alteração de Cadastro");
-    // Each value checked against its column before anything is asked.
+    // The pair of the other person type is not written. Each value checked against its column before anything is
+    // asked.
+    const QString pessoa = m_ui->rbJuridica->isChecked() ? juridica : fisica;
+    db::Params columns;
     QList<widgets::BoxValue> values;
-    QWidget *const boxes[] = {juridica ? static_cast<QWidget *>(m_ui->edCnpj) : m_ui->edCpf,
-                              juridica ? static_cast<QWidget *>(m_ui->edIe) : m_ui->edRg,
-                              nullptr,
-                              m_ui->edNome,
-                              m_ui->edEnd,
-                              m_ui->edComp,
-                              m_ui->edBairro,
-                              m_ui->edNum,
-                              m_ui->edUf,
-                              m_ui->edCidade,
-                              m_ui->edCep,
-                              m_ui->edFone,
-                              m_ui->edFone2,
-                              m_ui->edEmail,
-                              m_ui->edEmail2,
-                              m_ui->MemoOBSCLI,
-                              m_ui->MemoReferencia};
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (boxes[i])
-            values.append({boxes[i], table, columns[i].name, columns[i].value});
+    for (const Campo &campo : m_campos) {
+        if (!campo.pessoa.isEmpty() && campo.pessoa != pessoa)
+            continue;
+        const QString text = boxText(campo.box);
+        columns << db::Param(campo.column, text);
+        values.append({campo.box, table, campo.column, text});
+    }
+    columns << db::Param("PESSOA", pessoa);
     if (widgets::refuseUnfit(this, title, values))
         return;
 
@@ -358,7 +361,7 @@ void TfrmClientes::btCadCliClick()
         Dialogs::warning(this, title, QStringLiteral("Nenhum cliente foi carregado para alterar."));
         return;
     }
-    if (m_carregado->nome != nome && db::DadosExistem(table, QStringLiteral("NOME"), nome, m_cod) != 0) {
+    if (m_carregado->nome() != nome && db::DadosExistem(table, QStringLiteral("NOME"), nome, m_cod) != 0) {
         Dialogs::warning(this, title, QStringLiteral("NOME existente no banco de dados!"));
         return;
     }
@@ -368,8 +371,7 @@ void TfrmClientes::btCadCliClick()
         columns << db::Param("FOTOCLIENTE", m_foto);
     switch (clients::alterarCliente(*m_carregado, m_cod, columns)) {
     case clients::Gravacao::Excluido:
-        Dialogs::warning(this, title,
-                         QStringLiteral("Este cliente foi excluído em outra estação. Nada foi gravado."));
+        Dialogs::warning(this, title, QStringLiteral("Este cliente foi excluído em outra estação. Nada foi gravado."));
         btNovoClick();
         return;
     case clients::Gravacao::Alterado:

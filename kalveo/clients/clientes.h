@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class TfrmClientes;
@@ -79,6 +80,9 @@ private:
     void fillAddress(const QByteArray &reply);
 
     std::unique_ptr<Ui::TfrmClientes> m_ui;
+    // The editor's boxes and their columns: what a load fills, a save writes and checks.
+    struct Campo;
+    std::vector<Campo> m_campos;
     widgets::RowModel *m_clientes = nullptr;
     QLabel *m_total = nullptr;
     QString m_modo = QStringLiteral("INCLUIR");

@@ -21,6 +21,8 @@ constexpr int onlineTimeoutMs = 5000;
 
 void TfrmClientes::btConsultaCepClick()
 {
+    if (m_ui->edCep->refuseHalfTyped())
+        return;
     endCepLookup();
     const auto settings = db::openKalveoSettings();
     const QString service = settings->value(db::settingkey::cepUrl).toString();

@@ -108,6 +108,38 @@ QString orderNumber(int cod)
     return QStringLiteral("%1").arg(cod, 8, 10, QLatin1Char('0'));
 }
 
+QString digitsOf(QStringView text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    return out;
+}
+
+QString phone(QStringView digits)
+{
+    const qsizetype n = std::min(digits.size(), phoneDigitsMax);
+    if (n == 0)
+        return {};
+    QString out = u'(' + digits.left(std::min<qsizetype>(n, 2)).toString();
+    if (n <= 2)
+        return out;
+    // Four digits before the dash, five once the number has all eleven.
+    const qsizetype beforeDash = n == phoneDigitsMax ? 5 : 4;
+    out += QStringLiteral(") ") + digits.mid(2, std::min(n - 2, beforeDash)).toString();
+    if (n > 2 + beforeDash)
+        out += u'-' + digits.mid(2 + beforeDash, n - 2 - beforeDash).toString();
+    return out;
+}
+
+QString phoneLocalDigits(QStringView digits)
+{
+    if (digits.size() < phoneDigitsMin || digits.size() > phoneDigitsMax)
+        return {};
+    return digits.mid(2).toString();
+}
+
 QString date(const QDate &d)
 {
     return d.toString(QStringLiteral("dd/MM/yyyy"));

@@ -36,6 +36,17 @@ Fixed4 fixed4(const QVariant &value);
 QString moneyFixed4(Fixed4 value);
 // Eight digits: 42 -> "00000042".
 QString orderNumber(int cod);
+// Phones: an area code and 8 or 9 digits, "(11) 3333-4444" or "(11) 98765-4321".
+constexpr qsizetype phoneDigitsMin = 10;
+constexpr qsizetype phoneDigitsMax = 11;
+// The digits of a text, in order: "(11) 9876-5" -> "1198765".
+QString digitsOf(QStringView text);
+// Digits laid out as a phone as far as they go, without a trailing literal:
+// "(1", "(11", "(11) 9876", "(11) 9876-5", "(11) 3333-4444", "(11) 98765-4321".
+QString phone(QStringView digits);
+// The digits of a whole phone after its area code ("987654321"); empty when
+// `digits` are not a whole phone with area code.
+QString phoneLocalDigits(QStringView digits);
 // "dd/mm/yyyy".
 QString date(const QDate &d);
 // What statements store: "yyyy/mm/dd" and "HH:MM:SS".

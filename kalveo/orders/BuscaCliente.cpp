@@ -1,12 +1,10 @@
 #include "BuscaCliente.h"
 #include "ui_BuscaCliente.h"
 
-#include "kalveo/orders/OS.h"
+#include "kalveo/orders/ordens.h"
 #include "kalveo/widgets/keyhooks.h"
-#include "ui_OS.h"
 
 #include "kalveo/widgets/listgrid.h"
-#include "kalveo/db/query.h"
 #include "kalveo/widgets/toolwindow.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
@@ -43,13 +41,17 @@ TfrmBuscaCliente::TfrmBuscaCliente(QWidget *parent)
         m_ui->btSair->click();
         return true;
     });
-    const std::pair<QLineEdit *, QString> boxes[] = {{m_ui->edBuscaCliente, QStringLiteral("NOME")},
-                                                     {m_ui->edBuscaCpf, QStringLiteral("CPF")},
-                                                     {m_ui->edBuscaFone, QStringLiteral("FONE")}};
-    for (const auto &[box, field] : boxes) {
+    const struct {
+        QLineEdit *box;
+        QString field;
+        widgets::LocateBy by;
+    } boxes[] = {{m_ui->edBuscaCliente, QStringLiteral("NOME"), widgets::LocateBy::Prefix},
+                 {m_ui->edBuscaCpf, QStringLiteral("CPF"), widgets::LocateBy::Prefix},
+                 {m_ui->edBuscaFone, QStringLiteral("FONE"), widgets::LocateBy::PhoneDigits}};
+    for (const auto &[box, field, by] : boxes) {
         common::forceUpperCase(box);
-        widgets::onKey(box, QEvent::KeyRelease, [this, box, field](QKeyEvent *) {
-            widgets::locate(m_ui->gridClientes, field, box->text());
+        widgets::onKey(box, QEvent::KeyRelease, [this, box, field, by](QKeyEvent *) {
+            widgets::locate(m_ui->gridClientes, field, box->text(), by);
             return false;
         });
         widgets::onKey(box, QEvent::KeyPress, [this](QKeyEvent *e) {
@@ -81,8 +83,7 @@ void TfrmBuscaCliente::showEvent(QShowEvent *event)
 void TfrmBuscaCliente::reloadClientes()
 {
     const QVariant current = m_clientes->value(widgets::currentRow(m_ui->gridClientes), QStringLiteral("COD"));
-    // Only what the list shows: photos and notes stay on the server.
-    QSqlQuery q = db::exec(QStringLiteral("SELECT COD, NOME, CPF, FONE FROM CLIENTES WHERE DEL = 'N' ORDER BY COD"));
+    QSqlQuery q = orders::lerClientes();
     m_clientes->load(q);
     const int row = m_clientes->find(QStringLiteral("COD"), current);
     if (m_clientes->rowCount() > 0)
@@ -105,12 +106,7 @@ void TfrmBuscaCliente::gridClientesDblClick()
                            QStringLiteral("Deseja Abrir O.S em Nome de ") +
                                m_clientes->value(row, QStringLiteral("NOME")).toString()))
         return;
-    // The key the insert returned names this station's order, whatever others insert meanwhile.
-    const qint64 cod = db::insert(
-        QStringLiteral("OS"),
-        {{"CODCLI", m_clientes->value(row, QStringLiteral("COD"))}, {"CODSTATUS", 1}, {"DATA", QDate::currentDate()}});
-    frmOS->openOrder(cod);
-    frmOS->ui()->cbProdutos->setFocus();
+    emit osAberta(orders::abrirOS(m_clientes->value(row, QStringLiteral("COD")).toLongLong()));
     close();
 }
 

@@ -34,6 +34,8 @@ public:
 signals:
     // "Novo(a) Cliente": the client registry is wanted.
     void novoClienteRequested();
+    // A new order was opened for the chosen client: the order window takes it.
+    void osAberta(qint64 cod);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -34,11 +34,11 @@ std::optional<DadosPagamento> lerDadosPagamento(int codOS)
         return std::nullopt;
     DadosPagamento d;
     d.codOS = codOS;
-    d.codCli = os.value(0).toInt();
-    d.nome = os.value(1).toString();
-    d.fone = os.value(2).toString();
-    d.monetario = os.value(3).toDouble();
-    d.desconto = os.value(4).toDouble();
+    d.codCli = os.value(QStringLiteral("CODCLI")).toInt();
+    d.nome = os.value(QStringLiteral("NOME")).toString();
+    d.fone = os.value(QStringLiteral("FONE")).toString();
+    d.monetario = os.value(QStringLiteral("MONETARIO")).toDouble();
+    d.desconto = os.value(QStringLiteral("DESCONTO")).toDouble();
 
     const TotalLinhas pecas = linhasPecas(codOS);
     const TotalLinhas servicos = linhasServicos(codOS);

@@ -1,48 +1,37 @@
 #include "OS.h"
 #include "ui_OS.h"
 
-#include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/FinalizarOS.h"
+#include "kalveo/orders/OSLinhas.h"
 #include "kalveo/orders/Pagamento.h"
-#include "kalveo/orders/osaberta.h"
 #include "kalveo/orders/cadastrorapido.h"
-#include "kalveo/widgets/keyhooks.h"
-#include "kalveo/orders/linhasos.h"
-
+#include "kalveo/orders/ordens.h"
+#include "kalveo/orders/osaberta.h"
+#include "kalveo/orders/printedorder.h"
 #include "kalveo/widgets/fieldcheck.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/listgrid.h"
-#include "kalveo/db/fields.h"
-#include "kalveo/db/formats.h"
-#include "kalveo/db/query.h"
-#include "kalveo/db/session.h"
 #include "kalveo/widgets/toolwindow.h"
+
+#include "kalveo/db/formats.h"
+#include "kalveo/db/session.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/textcase.h"
 
 #include <QKeyEvent>
-#include <QApplication>
-#include <QSqlQuery>
 
 #include <stdexcept>
 
 TfrmOS *frmOS = nullptr;
 
+using orders::Cadastro;
 using widgets::RowModel;
 
 namespace {
 const QString tituloServicos = QStringLiteral("Ordem de Serviços");
 const QString tituloServico = QStringLiteral("Ordem de Serviço");
 const QString semOS = QStringLiteral("Não existe nenhuma O.S aberta, para abrir clique no botão NOVA!");
-
-// Only the columns the list shows: the editor reads its order by key when it loads.
-const QString sqlListaOS = QStringLiteral("SELECT OS.COD, CLIENTES.NOME, CLIENTES.FONE, STATUS.STATUS FROM OS "
-                                          "INNER JOIN CLIENTES ON (OS.CODCLI = CLIENTES.COD) "
-                                          "INNER JOIN STATUS FORCE INDEX (PRIMARY) ON (OS.CODSTATUS = STATUS.COD) "
-                                          "WHERE OS.ABERTO = 'S' ORDER BY OS.COD");
-const QString sqlOrdem = QStringLiteral("SELECT CODPROD, CODMARCA, CODMODELO, CODSTATUS, CODGARANTIA, CODREVENDEDOR, "
-                                        "DEFALEGADO, DEFCONSTATADO, NF, SERIE, DATACOMPRA, DESCONTO "
-                                        "FROM OS WHERE COD = :COD AND ABERTO = 'S'");
 } // namespace
 
 TfrmOS::TfrmOS(QWidget *parent)
@@ -62,11 +51,38 @@ TfrmOS::TfrmOS(QWidget *parent)
     for (QLineEdit *e : {m_ui->edBuscaOS, m_ui->edBuscaNomeCli, m_ui->edBuscaFone, m_ui->edSerie, m_ui->edNF})
         common::forceUpperCase(e);
 
-    m_cadastro = std::make_unique<orders::CadastroRapido>(this);
+    m_cadastro = new orders::CadastroRapido(
+        this, {{Cadastro::Produtos, m_ui->cbProdutos, m_ui->btNovoProduto, m_ui->cbMarcas, m_ui->cbMarcas},
+               {Cadastro::Marcas, m_ui->cbMarcas, m_ui->btNovaMarca, m_ui->cbModelos, m_ui->cbModelos},
+               {Cadastro::Modelos, m_ui->cbModelos, m_ui->btNovoModelo, m_ui->edSerie, m_ui->edSerie},
+               {Cadastro::Revendedores, m_ui->cbRevendedores, m_ui->btNovoRevendedor, m_ui->MemoDefAlegado,
+                m_ui->MemoDefAlegado},
+               {Cadastro::Status, m_ui->cbStatus, m_ui->btNovoStatus, m_ui->cbPecas, m_ui->cbPecas},
+               {Cadastro::Garantia, m_ui->cbGarantia, m_ui->btNovaGarantia, m_ui->cbRevendedores, m_ui->cbRevendedores},
+               {Cadastro::Pecas, m_ui->cbPecas, m_ui->btNovaPeca, m_ui->edQuantPecas, m_ui->cbPecas},
+               {Cadastro::Servicos, m_ui->cbServicos, m_ui->btNovoServico, m_ui->cbServicos, m_ui->cbServicos}});
+    m_linhas = new orders::LinhasOS(this,
+                                    {.gridPecas = m_ui->gridPecas,
+                                     .gridServicos = m_ui->gridServico,
+                                     .pecas = m_ui->cbPecas,
+                                     .servicos = m_ui->cbServicos,
+                                     .quantPecas = m_ui->edQuantPecas,
+                                     .somaPecas = m_ui->edSomaValorPecas,
+                                     .somaServicos = m_ui->edSomaValorServicos,
+                                     .somaPecaServ = m_ui->edSomaPecaServ,
+                                     .descontos = m_ui->edDescontos,
+                                     .total = m_ui->edValorTotal},
+                                    *m_cadastro);
+    common::connectGuarded(m_linhas, &orders::LinhasOS::osRecusada, this,
+                           [this](orders::Resultado r, const QString &caption) { recusarOS(r, caption); });
+    // A part or service registered from its panel: its lines and their total are read again.
+    common::connectGuarded(m_cadastro, &orders::CadastroRapido::cadastrado, this, [this](Cadastro c) {
+        if (c == Cadastro::Pecas)
+            m_linhas->relerPecas();
+        else if (c == Cadastro::Servicos)
+            m_linhas->relerServicos();
+    });
     connectButtons();
-    connectLines();
-    connectTotals();
-    m_ui->edQuantPecas->setNumber(0);
     connectFinalizar();
     // The lists are read when the window is shown, not while the program starts.
     clearEditor();
@@ -106,27 +122,10 @@ void TfrmOS::connectButtons()
         return false;
     });
     widgets::onKey(m_ui->edBuscaFone, QEvent::KeyRelease, [this](QKeyEvent *) {
-        widgets::locate(m_ui->gridOS, QStringLiteral("FONE"), m_ui->edBuscaFone->text());
+        widgets::locate(m_ui->gridOS, QStringLiteral("FONE"), m_ui->edBuscaFone->text(),
+                        widgets::LocateBy::PhoneDigits);
         return false;
     });
-}
-
-void TfrmOS::connectTotals()
-{
-    using common::connectGuarded;
-    auto somaPecaServ = [this] {
-        m_ui->edSomaPecaServ->setValue(m_ui->edSomaValorPecas->value() + m_ui->edSomaValorServicos->value());
-    };
-    connectGuarded(m_ui->edSomaValorPecas, &QLineEdit::textChanged, this, somaPecaServ);
-    connectGuarded(m_ui->edSomaValorServicos, &QLineEdit::textChanged, this, somaPecaServ);
-    connectGuarded(m_ui->edSomaPecaServ, &QLineEdit::textChanged, this,
-                   [this] { m_ui->edValorTotal->setValue(m_ui->edSomaPecaServ->value()); });
-    connectGuarded(m_ui->edDescontos, &QLineEdit::textChanged, this, &TfrmOS::recomputeTotal);
-}
-
-void TfrmOS::recomputeTotal()
-{
-    m_ui->edValorTotal->setValue(m_ui->edSomaPecaServ->value() - m_ui->edDescontos->value());
 }
 
 bool TfrmOS::FormKeyUp(int key)
@@ -160,7 +159,7 @@ void TfrmOS::showEvent(QShowEvent *event)
 
 void TfrmOS::reloadList()
 {
-    QSqlQuery q = db::exec(sqlListaOS);
+    QSqlQuery q = orders::lerOSAbertas();
     m_listaOS->load(q);
     if (m_listaOS->rowCount() > 0)
         widgets::selectRow(m_ui->gridOS, 0);
@@ -173,15 +172,6 @@ bool TfrmOS::selectOrder(qint64 cod)
         return false;
     widgets::selectRow(m_ui->gridOS, row);
     return true;
-}
-
-void TfrmOS::openOrder(qint64 cod)
-{
-    reloadList();
-    if (!selectOrder(cod))
-        throw std::runtime_error("A O.S aberta não foi encontrada na lista de O.S abertas.");
-    m_ui->lbNumeroOS->setText(fmt::orderNumber(int(cod)));
-    gridOSDblClick();
 }
 
 qint64 TfrmOS::currentOrderCod() const
@@ -202,19 +192,19 @@ void TfrmOS::locateOS(const QString &text)
 
 void TfrmOS::loadLookup(widgets::LookupBox *box)
 {
-    static const QHash<QString, QString> sql{
-        {QStringLiteral("cbProdutos"), QStringLiteral("SELECT COD, PRODUTO FROM PRODUTOS WHERE DEL = 'N'")},
-        {QStringLiteral("cbMarcas"), QStringLiteral("SELECT COD, MARCA FROM MARCAS WHERE DEL = 'N'")},
-        {QStringLiteral("cbModelos"), QStringLiteral("SELECT COD, MODELO FROM MODELOS WHERE DEL = 'N'")},
-        {QStringLiteral("cbRevendedores"), QStringLiteral("SELECT COD, REVENDEDOR FROM REVENDEDORES WHERE DEL = 'N'")},
-        {QStringLiteral("cbStatus"), QStringLiteral("SELECT COD, STATUS FROM STATUS WHERE DEL = 'N'")},
-        {QStringLiteral("cbGarantia"), QStringLiteral("SELECT COD, GARANTIA FROM GARANTIA WHERE DEL = 'N'")},
-        {QStringLiteral("cbPecas"),
-         QStringLiteral("SELECT COD, PECA, PRECO, PRECOCOMPRA FROM PECAS WHERE DEL = 'N' ORDER BY PECA ASC")},
-        {QStringLiteral("cbServicos"), QStringLiteral("SELECT COD, SERVICO, DESCRICAO, MAOOBRA, MAOOBRACUSTO "
-                                                      "FROM SERVICOS WHERE DEL = 'N'")}};
-    QSqlQuery q = db::exec(sql.value(box->objectName()));
-    box->load(q);
+    const std::pair<widgets::LookupBox *, Cadastro> boxes[] = {
+        {m_ui->cbProdutos, Cadastro::Produtos}, {m_ui->cbMarcas, Cadastro::Marcas},
+        {m_ui->cbModelos, Cadastro::Modelos},   {m_ui->cbRevendedores, Cadastro::Revendedores},
+        {m_ui->cbStatus, Cadastro::Status},     {m_ui->cbGarantia, Cadastro::Garantia},
+        {m_ui->cbPecas, Cadastro::Pecas},       {m_ui->cbServicos, Cadastro::Servicos}};
+    for (const auto &[b, cadastro] : boxes) {
+        if (b == box) {
+            QSqlQuery q = orders::lerCadastro(cadastro);
+            box->load(q);
+            return;
+        }
+    }
+    throw std::invalid_argument("lista de cadastro desconhecida");
 }
 
 void TfrmOS::showLoaded(bool loaded)
@@ -241,8 +231,6 @@ void TfrmOS::LimparTudo()
 void TfrmOS::clearEditor()
 {
     m_codOS = 0;
-    m_ui->btConfirmar->setText(QStringLiteral("(F11) Confirmar Inclusão"));
-    m_ui->gridOS->setEnabled(true);
     m_ui->lbNumeroOS->setText(fmt::orderNumber(0));
     for (widgets::LookupBox *box : {m_ui->cbProdutos, m_ui->cbMarcas, m_ui->cbModelos, m_ui->cbGarantia,
                                     m_ui->cbRevendedores, m_ui->cbStatus, m_ui->cbPecas, m_ui->cbServicos})
@@ -252,11 +240,7 @@ void TfrmOS::clearEditor()
     m_ui->DataCompra->setDate(QDate::currentDate());
     m_ui->MemoDefAlegado->clear();
     m_ui->MemoDefConstatado->clear();
-    m_detPecas->clear();
-    m_detServicos->clear();
-    for (widgets::AmountEdit *e :
-         {m_ui->edSomaValorPecas, m_ui->edSomaValorServicos, m_ui->edDescontos, m_ui->edValorTotal})
-        e->setValue(0);
+    m_linhas->carregar(0);
     showLoaded(false);
     // Panels left open belong to the order that was in the editor.
     m_cadastro->hideAll();
@@ -273,6 +257,34 @@ bool TfrmOS::refuseEmptyList()
     return true;
 }
 
+bool TfrmOS::carregar(qint64 cod)
+{
+    // Closed or deleted by another station since the list was read, the order is neither listed nor read.
+    const std::optional<orders::Ordem> o = selectOrder(cod) ? orders::lerOrdem(cod) : std::nullopt;
+    if (!o) {
+        LimparTudo();
+        Dialogs::information(this, tituloServicos, semOS);
+        return false;
+    }
+    m_codOS = cod;
+    m_ui->lbNumeroOS->setText(fmt::orderNumber(int(cod)));
+    m_ui->cbProdutos->setKey(o->produto);
+    m_ui->cbMarcas->setKey(o->marca);
+    m_ui->cbModelos->setKey(o->modelo);
+    m_ui->cbStatus->setKey(o->status);
+    m_ui->cbGarantia->setKey(o->garantia);
+    m_ui->cbRevendedores->setKey(o->revendedor);
+    m_ui->MemoDefAlegado->setPlainText(o->defAlegado);
+    m_ui->MemoDefConstatado->setPlainText(o->defConstatado);
+    m_ui->edNF->setText(o->nf);
+    m_ui->edSerie->setText(o->serie);
+    m_ui->DataCompra->setDate(o->dataCompra.isValid() ? o->dataCompra : QDate::currentDate());
+    showLoaded(true);
+    m_linhas->carregar(cod);
+    m_linhas->setDesconto(o->desconto);
+    return true;
+}
+
 void TfrmOS::gridOSDblClick()
 {
     const int row = widgets::currentRow(m_ui->gridOS);
@@ -280,36 +292,14 @@ void TfrmOS::gridOSDblClick()
         Dialogs::information(this, tituloServicos, semOS);
         return;
     }
-    const qint64 cod = m_listaOS->value(row, QStringLiteral("COD")).toLongLong();
-    QSqlQuery q = db::exec(sqlOrdem, {{"COD", cod}});
-    if (!q.next()) {
-        // Closed or deleted by another station since the list was read.
-        LimparTudo();
-        Dialogs::information(this, tituloServicos, semOS);
-        return;
-    }
-    m_codOS = cod;
-    m_ui->btConfirmar->setText(QStringLiteral("(F11) Confirmar Alteração"));
-    m_ui->gridOS->setEnabled(false);
-    m_ui->lbNumeroOS->setText(fmt::orderNumber(int(cod)));
-    m_ui->cbProdutos->setKey(q.value(0).toLongLong());
-    m_ui->cbMarcas->setKey(q.value(1).toLongLong());
-    m_ui->cbModelos->setKey(q.value(2).toLongLong());
-    m_ui->cbStatus->setKey(q.value(3).toLongLong());
-    m_ui->cbGarantia->setKey(q.value(4).toLongLong());
-    m_ui->cbRevendedores->setKey(q.value(5).toLongLong());
-    m_ui->MemoDefAlegado->setPlainText(db::memoText(q.value(6)));
-    m_ui->MemoDefConstatado->setPlainText(db::memoText(q.value(7)));
-    m_ui->edNF->setText(q.value(8).toString());
-    m_ui->edSerie->setText(q.value(9).toString());
-    const QDate compra = q.value(10).toDate();
-    m_ui->DataCompra->setDate(compra.isValid() ? compra : QDate::currentDate());
-    reloadPartLines();
-    reloadServiceLines();
-    showLoaded(true);
-    SomaPecas();
-    SomaServicos();
-    m_ui->edDescontos->setValue(q.value(11).toDouble());
+    carregar(m_listaOS->value(row, QStringLiteral("COD")).toLongLong());
+}
+
+void TfrmOS::openOrder(qint64 cod)
+{
+    reloadList();
+    if (carregar(cod))
+        m_ui->cbProdutos->setFocus();
 }
 
 bool TfrmOS::recusarOS(orders::Resultado r, const QString &caption)
@@ -321,22 +311,10 @@ bool TfrmOS::recusarOS(orders::Resultado r, const QString &caption)
     return true;
 }
 
-bool TfrmOS::carregar(qint64 cod)
-{
-    if (!selectOrder(cod)) {
-        LimparTudo();
-        Dialogs::information(this, tituloServicos, semOS);
-        return false;
-    }
-    gridOSDblClick();
-    return m_codOS == cod;
-}
-
 void TfrmOS::btNovoClick()
 {
-    frmBuscaCliente->show();
     LimparTudo();
-    frmBuscaCliente->focusBusca();
+    emit novaOSRequested();
 }
 
 void TfrmOS::btEditarClick()
@@ -357,23 +335,28 @@ QList<widgets::BoxValue> TfrmOS::editorBoxes() const
             {m_ui->edNF, os, QStringLiteral("NF"), m_ui->edNF->text()},
             {m_ui->MemoDefAlegado, os, QStringLiteral("DEFALEGADO"), m_ui->MemoDefAlegado->toPlainText()},
             {m_ui->MemoDefConstatado, os, QStringLiteral("DEFCONSTATADO"), m_ui->MemoDefConstatado->toPlainText()},
-            {m_ui->edDescontos, os, QStringLiteral("DESCONTO"), m_ui->edDescontos->value()}};
+            {m_ui->edDescontos, os, QStringLiteral("DESCONTO"), m_linhas->desconto()}};
 }
 
 void TfrmOS::gravarEditor()
 {
-    const qint64 cod = m_codOS;
     db::Params columns{{"CODPROD", m_ui->cbProdutos->key()},     {"CODMARCA", m_ui->cbMarcas->key()},
                        {"CODMODELO", m_ui->cbModelos->key()},    {"CODSTATUS", m_ui->cbStatus->key()},
                        {"CODGARANTIA", m_ui->cbGarantia->key()}, {"CODREVENDEDOR", m_ui->cbRevendedores->key()},
-                       {"DATA", QDate::currentDate()},           {"HORA", QTime::currentTime()},
                        {"DATACOMPRA", m_ui->DataCompra->date()}};
     for (const widgets::BoxValue &b : editorBoxes())
         columns.append({b.column, b.value});
-    const int changed = db::updateByCod(QStringLiteral("OS"), cod, columns);
-    if (changed == 0 &&
-        db::scalar(QStringLiteral("SELECT COUNT(*) FROM OS WHERE COD = :COD"), {{"COD", cod}}).toInt() == 0)
-        throw std::runtime_error("A O.S foi excluída por outra estação; nada foi salvo.");
+    orders::gravarOrdem(m_codOS, columns);
+}
+
+// Another station may have closed or deleted the order since the list was read.
+bool TfrmOS::gravarAberta(const QString &caption)
+{
+    const orders::Resultado r = orders::naOSAberta(Session::instance().db(), m_codOS, [this] {
+        gravarEditor();
+        return orders::Resultado::Feito;
+    });
+    return !recusarOS(r, caption);
 }
 
 void TfrmOS::btConfirmarClick()
@@ -416,34 +399,107 @@ void TfrmOS::btExcluirClick()
     LimparTudo();
 }
 
-void TfrmOS::SomaPecas()
-{
-    m_ui->edSomaValorPecas->setValue(linhasPecas(m_codOS).valor);
-    recomputeTotal();
-}
-
-void TfrmOS::SomaServicos()
-{
-    m_ui->edSomaValorServicos->setValue(linhasServicos(m_codOS).valor);
-    recomputeTotal();
-}
-
 double TfrmOS::totalPecas() const
 {
-    return m_ui->edSomaValorPecas->value();
+    return m_linhas->totalPecas();
 }
 
 double TfrmOS::totalServicos() const
 {
-    return m_ui->edSomaValorServicos->value();
-}
-
-double TfrmOS::desconto() const
-{
-    return m_ui->edDescontos->value();
+    return m_linhas->totalServicos();
 }
 
 double TfrmOS::valorFinal() const
 {
-    return m_ui->edValorTotal->value();
+    return m_linhas->valorFinal();
+}
+
+int TfrmOS::partLineCount() const
+{
+    return m_linhas->partLineCount();
+}
+
+int TfrmOS::serviceLineCount() const
+{
+    return m_linhas->serviceLineCount();
+}
+
+// Printing: the entry and exit copies of the order.
+
+void TfrmOS::btImprimirClick()
+{
+    imprimir(QStringLiteral("ENTRADA"));
+}
+
+void TfrmOS::AdvGlowButton1Click()
+{
+    imprimir(QStringLiteral("SAIDA"));
+}
+
+// The loaded order, else the list's current one. Loading it first prints what
+// is stored: changes not saved in the editor are discarded.
+void TfrmOS::imprimir(const QString &tipo)
+{
+    if (refuseEmptyList())
+        return;
+    const qint64 cod = currentOrderCod();
+    if (!carregar(cod))
+        return;
+    ImprimirOS(int(cod), tipo, this);
+    LimparTudo();
+}
+
+// Finalizing: the checks, the save without a question, and the payment
+// window, while which this window stays disabled.
+
+void TfrmOS::connectFinalizar()
+{
+    // F4 finalizes from every control; a lookup box would open its list instead.
+    for (QComboBox *box : findChildren<QComboBox *>())
+        widgets::onKey(box, QEvent::KeyPress, [](QKeyEvent *e) { return e->key() == Qt::Key_F4; });
+}
+
+void TfrmOS::btFinalizarClick()
+{
+    const QString recusa = finalizar::recusa({int(currentOrderCod()), int(m_ui->cbProdutos->key()),
+                                              int(m_ui->cbMarcas->key()), int(m_ui->cbModelos->key()),
+                                              int(m_ui->cbGarantia->key()), int(m_ui->cbRevendedores->key())});
+    if (!recusa.isEmpty()) {
+        Dialogs::warning(this, finalizar::caption, recusa);
+        return;
+    }
+    if (widgets::refuseUnfit(this, finalizar::caption, editorBoxes()))
+        return;
+    const qint64 cod = m_codOS;
+    if (!gravarAberta(finalizar::caption) || !carregar(cod))
+        return;
+    ligarPagamento();
+    if (!frmPagamento->pagar(int(cod))) {
+        LimparTudo();
+        Dialogs::warning(this, finalizar::caption, finalizar::jaFinalizada);
+        return;
+    }
+    setEnabled(false);
+}
+
+void TfrmOS::ligarPagamento()
+{
+    if (!frmPagamento)
+        throw std::runtime_error("A janela de pagamento não foi criada.");
+    if (m_pagamento == frmPagamento)
+        return;
+    m_pagamento = frmPagamento;
+    common::connectGuarded(frmPagamento, &TfrmPagamento::fechada, this, &TfrmOS::pagamentoFechado);
+    // LimparTudo re-reads the list, from which the closed order drops out.
+    common::connectGuarded(frmPagamento, &TfrmPagamento::pagamentoConfirmado, this, [this] { LimparTudo(); });
+    TfrmPagamento *pagamento = frmPagamento;
+    frmPagamento->setImprimirOS([pagamento](int cod) { ImprimirOS(cod, QStringLiteral("SAIDA"), pagamento); });
+}
+
+void TfrmOS::pagamentoFechado()
+{
+    setEnabled(true);
+    // Closed at another station while the payment was up: nothing left to edit.
+    if (orderLoaded() && !orders::osAberta(m_codOS))
+        LimparTudo();
 }

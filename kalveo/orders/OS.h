@@ -16,11 +16,12 @@ struct BoxValue;
 } // namespace widgets
 namespace orders {
 class CadastroRapido;
+class LinhasOS;
 enum class Resultado;
 } // namespace orders
 
-// The service-order window: the open-order list, the editor of one order,
-// its part and service lines, the totals, and the quick registration panels.
+// The service-order window: the open-order list and the editor of one order,
+// which owns its lines and totals and the quick registration panels.
 class TfrmOS : public QWidget
 {
     Q_OBJECT
@@ -39,45 +40,26 @@ public:
     // The open-order list: re-read it, and move to an order (false when it is not listed).
     void reloadList();
     bool selectOrder(qint64 cod);
-    // Loads an order just opened elsewhere (the client search).
+    // Loads an order just opened elsewhere (the client search), the focus on its product.
     void openOrder(qint64 cod);
+    // Loads the list's current order ("(F7) Editar", a double-click on the list).
+    void gridOSDblClick();
+    // Resets the editor and reads the lists again, as every showing does.
+    void LimparTudo();
 
     // Totals as shown, and the number of listed lines of the loaded order.
     double totalPecas() const;
     double totalServicos() const;
-    double desconto() const;
     double valorFinal() const;
     int partLineCount() const;
     int serviceLineCount() const;
-    // Writes the editor's columns into the loaded order, without a question.
-    void gravarEditor();
 
-    void LimparTudo();
-    void SomaPecas();
-    void SomaServicos();
-
-    void gridOSDblClick();
-    void btNovoClick();
-    void btEditarClick();
-    void btExcluirClick();
-    void btSairClick();
-    void btImprimirClick();
-    void AdvGlowButton1Click();
-    void btConfirmarClick();
-    void btCancelarClick();
-    void btFinalizarClick();
-
-    // Order lines.
-    void reloadPartLines();
-    void reloadServiceLines();
-    void edQuantPecasKeyPress();
-    void menuDeletePecasClick();
-    void addService();
-    void menuDeleteServicosClick();
-
-    // The lookup lists; re-read after a registration.
+    // A lookup list read again.
     void loadLookup(widgets::LookupBox *box);
-    orders::CadastroRapido *cadastroRapido() const { return m_cadastro.get(); }
+
+signals:
+    // "(F6) Nova O.S": a client is to be chosen for a new order.
+    void novaOSRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -87,36 +69,40 @@ private:
     // LimparTudo without reading the lists again.
     void clearEditor();
     void connectButtons();
-    void connectLines();
-    void connectTotals();
+    void connectFinalizar();
     void locateOS(const QString &text);
     bool refuseEmptyList();
     void showLoaded(bool loaded);
-    void recomputeTotal();
     bool FormKeyUp(int key);
-    // Loads this order into the editor; false when it is gone (told, window reset).
+    // The one way an order reaches the editor; false when it is gone (told, window reset).
     bool carregar(qint64 cod);
     // An order closed or deleted at another station: told under `caption`,
     // and the window reset. False for any other result.
     bool recusarOS(orders::Resultado r, const QString &caption);
-    // The lines of a kind read again with their total.
-    void relerPecas();
-    void relerServicos();
     // The editor's typed boxes and their columns of OS.
     QList<widgets::BoxValue> editorBoxes() const;
-
-    // Printing and finalizing.
-    void connectFinalizar();
-    void imprimir(const QString &tipo);
+    // Writes the editor's columns into the loaded order, without a question.
+    void gravarEditor();
+    // A save goes only into an order still open.
     bool gravarAberta(const QString &caption);
+
+    void btNovoClick();
+    void btEditarClick();
+    void btExcluirClick();
+    void btSairClick();
+    void btImprimirClick();
+    void AdvGlowButton1Click();
+    void btConfirmarClick();
+    void btCancelarClick();
+    void btFinalizarClick();
+    void imprimir(const QString &tipo);
     void ligarPagamento();
     void pagamentoFechado();
 
     std::unique_ptr<Ui::TfrmOS> m_ui;
     widgets::RowModel *m_listaOS = nullptr;
-    widgets::RowModel *m_detPecas = nullptr;
-    widgets::RowModel *m_detServicos = nullptr;
-    std::unique_ptr<orders::CadastroRapido> m_cadastro;
+    orders::CadastroRapido *m_cadastro = nullptr;
+    orders::LinhasOS *m_linhas = nullptr;
     qint64 m_codOS = 0;
     // FormCreate ran, at the first showing.
     bool m_created = false;

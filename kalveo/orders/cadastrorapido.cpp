@@ -1,10 +1,8 @@
 #include "cadastrorapido.h"
 
-#include "kalveo/orders/OS.h"
-#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/amountedit.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "kalveo/widgets/lookupbox.h"
-#include "ui_OS.h"
 
 #include "kalveo/db/query.h"
 #include "kalveo/db/rows.h"
@@ -23,6 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace orders {
 
 namespace {
@@ -38,212 +39,201 @@ struct Extra {
 };
 } // namespace
 
-struct CadastroRapido::Member {
-    widgets::LookupBox *combo;
-    QToolButton *small;
+// What a panel shows and where it writes.
+struct CadastroRapido::Painel {
+    Cadastro cadastro;
     const char *panel, *caption, *label, *edit, *button, *close;
     QSize size;
     QPoint place;
     const char *table, *column;
     const char *already, *taken, *takenCaption;
-    QWidget *next;
-    QWidget *nextWhenExisting;
-    QList<Extra> extras;
+    QList<Extra> extras{};
     bool nameOnEnter = true;
     bool keepsTextOnF2F3 = false;
     bool raise = true;
-    bool services = false;
-    bool parts = false;
+    // The focus entering the lookup box ends a rename begun with F3 there.
+    bool focusEndsRename = false;
+};
 
+namespace {
+const QList<CadastroRapido::Painel> &paineis()
+{
+    static const QList<CadastroRapido::Painel> list{
+        {.cadastro = Cadastro::Produtos,
+         .panel = "PanelProdutos",
+         .caption = "Dados do Produto",
+         .label = "Produto:",
+         .edit = "edProduto",
+         .button = "btCadastraProduto",
+         .close = "btFecharPanelProdutos",
+         .size = {265, 121},
+         .place = {75, 77},
+         .table = "PRODUTOS",
+         .column = "PRODUTO",
+         .already = "Produto já Cadastrado no Banco de Dados",
+         .taken = "Produto existente no banco de dados!",
+         .takenCaption = "Alteração de Produto"},
+        {.cadastro = Cadastro::Marcas,
+         .panel = "PanelMarcas",
+         .caption = "Dados da Marca",
+         .label = "Marca:",
+         .edit = "edMarca",
+         .button = "btCadastraMarca",
+         .close = "btFecharPanelMarca",
+         .size = {265, 121},
+         .place = {75, 105},
+         .table = "MARCAS",
+         .column = "MARCA",
+         .already = "Marca já Cadastrada no Banco de Dados",
+         .taken = "Marca existente no banco de dados!",
+         .takenCaption = "Alteração de Marca"},
+        {.cadastro = Cadastro::Modelos,
+         .panel = "PanelModelos",
+         .caption = "Dados do Modelo",
+         .label = "Modelo::",
+         .edit = "edModelo",
+         .button = "btCadastraModelo",
+         .close = "btFecharPanelModelo",
+         .size = {265, 121},
+         .place = {75, 133},
+         .table = "MODELOS",
+         .column = "MODELO",
+         .already = "Modelo já Cadastrado no Banco de Dados",
+         .taken = "Modelo existente no banco de dados!",
+         .takenCaption = "Alteração de Modelo"},
+        {.cadastro = Cadastro::Revendedores,
+         .panel = "PanelRevendedor",
+         .caption = "Dados do Revendedor",
+         .label = "Revend.:",
+         .edit = "edRevendedor",
+         .button = "btCadastraRevendedor",
+         .close = "btFecharPanelRevendedor",
+         .size = {265, 121},
+         .place = {75, 225},
+         .table = "REVENDEDORES",
+         .column = "REVENDEDOR",
+         .already = "Revendedor já Cadastrado no Banco de Dados",
+         .taken = "Revendedor existente no banco de dados!",
+         .takenCaption = "Alteração de Revendedor"},
+        {.cadastro = Cadastro::Status,
+         .panel = "PanelStatus",
+         .caption = "Dados do Status",
+         .label = "Status:",
+         .edit = "edStatus",
+         .button = "btCadastraStatus",
+         .close = "btFechaPanelStatus",
+         .size = {265, 121},
+         .place = {446, 217},
+         .table = "STATUS",
+         .column = "STATUS",
+         .already = "Status já Cadastrado no Banco de Dados",
+         .taken = "Status existente no banco de dados!",
+         .takenCaption = "Alteração de Status"},
+        {.cadastro = Cadastro::Garantia,
+         .panel = "PanelGarantias",
+         .caption = "Dados da Garantia",
+         .label = "Garantia:",
+         .edit = "edGarantias",
+         .button = "btCadastrarGarantia",
+         .close = "btFecharPanelGarantia",
+         .size = {265, 121},
+         .place = {207, 202},
+         .table = "GARANTIA",
+         .column = "GARANTIA",
+         .already = "Garantia já Cadastrada no Banco de Dados",
+         .taken = "Garantia existente no banco de dados!",
+         .takenCaption = "Alteração de Garantia",
+         .keepsTextOnF2F3 = true,
+         .raise = false},
+        {.cadastro = Cadastro::Pecas,
+         .panel = "PanelPecas",
+         .caption = "Dados da Peça",
+         .label = "Peça:",
+         .edit = "edPeca",
+         .button = "btCadastraPeca",
+         .close = "btFecharPanelPecas",
+         .size = {294, 154},
+         .place = {37, 266},
+         .table = "PECAS",
+         .column = "PECA",
+         .already = "Peça já Cadastrada no Banco de Dados",
+         .taken = "Peça existente no banco de dados!",
+         .takenCaption = "Alteração de Peça",
+         .extras = {{"edPrecoPeca", "Preço:", "PRECO", true},
+                    {"edPrecoCompraPeca", "Preço Compra:", "PRECOCOMPRA", true}},
+         .nameOnEnter = false,
+         .focusEndsRename = true},
+        {.cadastro = Cadastro::Servicos,
+         .panel = "PanelServicos",
+         .caption = "Dados do Serviço",
+         .label = "Serviço:",
+         .edit = "edServico",
+         .button = "btCadastraServico",
+         .close = "btFecharPanelServicos",
+         .size = {301, 161},
+         .place = {457, 266},
+         .table = "SERVICOS",
+         .column = "SERVICO",
+         .already = "Serviço já Cadastrado no Banco de Dados",
+         .taken = "Serviço existente no banco de dados!",
+         .takenCaption = "Alteração de Serviço",
+         .extras = {{"edDescServico", "Descrição:", "DESCRICAO", false},
+                    {"edPrecoServico", "Preço:", "MAOOBRA", true},
+                    {"edPrecoCustoServico", "Preço Custo:", "MAOOBRACUSTO", true}},
+         .nameOnEnter = false,
+         .focusEndsRename = true}};
+    return list;
+}
+} // namespace
+
+struct CadastroRapido::Member {
+    const Painel &p;
+    Controles c;
+    Modo modo = Modo::Cadastrar;
     QFrame *frame = nullptr;
     QLineEdit *name = nullptr;
     QPushButton *ok = nullptr;
     QList<QLineEdit *> fields{};
 };
 
-CadastroRapido::CadastroRapido(TfrmOS *os) : m_os(os)
+CadastroRapido::CadastroRapido(QWidget *window, const QList<Controles> &controles) : QObject(window), m_window(window)
 {
-    Ui::TfrmOS *ui = os->ui();
-    const QList<Extra> parts{{"edPrecoPeca", "Preço:", "PRECO", true},
-                             {"edPrecoCompraPeca", "Preço Compra:", "PRECOCOMPRA", true}};
-    const QList<Extra> services{{"edDescServico", "Descrição:", "DESCRICAO", false},
-                                {"edPrecoServico", "Preço:", "MAOOBRA", true},
-                                {"edPrecoCustoServico", "Preço Custo:", "MAOOBRACUSTO", true}};
-    auto add = [this](Member m) { m_members << std::make_shared<Member>(std::move(m)); };
-    add({ui->cbProdutos,
-         ui->btNovoProduto,
-         "PanelProdutos",
-         "Dados do Produto",
-         "Produto:",
-         "edProduto",
-         "btCadastraProduto",
-         "btFecharPanelProdutos",
-         {265, 121},
-         {75, 77},
-         "PRODUTOS",
-         "PRODUTO",
-         "Produto já Cadastrado no Banco de Dados",
-         "Produto existente no banco de dados!",
-         "Alteração de Produto",
-         ui->cbMarcas,
-         ui->cbMarcas,
-         {}});
-    add({ui->cbMarcas,
-         ui->btNovaMarca,
-         "PanelMarcas",
-         "Dados da Marca",
-         "Marca:",
-         "edMarca",
-         "btCadastraMarca",
-         "btFecharPanelMarca",
-         {265, 121},
-         {75, 105},
-         "MARCAS",
-         "MARCA",
-         "Marca já Cadastrada no Banco de Dados",
-         "Marca existente no banco de dados!",
-         "Alteração de Marca",
-         ui->cbModelos,
-         ui->cbModelos,
-         {}});
-    add({ui->cbModelos,
-         ui->btNovoModelo,
-         "PanelModelos",
-         "Dados do Modelo",
-         "Modelo::",
-         "edModelo",
-         "btCadastraModelo",
-         "btFecharPanelModelo",
-         {265, 121},
-         {75, 133},
-         "MODELOS",
-         "MODELO",
-         "Modelo já Cadastrado no Banco de Dados",
-         "Modelo existente no banco de dados!",
-         "Alteração de Modelo",
-         ui->edSerie,
-         ui->edSerie,
-         {}});
-    add({ui->cbRevendedores,
-         ui->btNovoRevendedor,
-         "PanelRevendedor",
-         "Dados do Revendedor",
-         "Revend.:",
-         "edRevendedor",
-         "btCadastraRevendedor",
-         "btFecharPanelRevendedor",
-         {265, 121},
-         {75, 225},
-         "REVENDEDORES",
-         "REVENDEDOR",
-         "Revendedor já Cadastrado no Banco de Dados",
-         "Revendedor existente no banco de dados!",
-         "Alteração de Revendedor",
-         ui->MemoDefAlegado,
-         ui->MemoDefAlegado,
-         {}});
-    add({ui->cbStatus,
-         ui->btNovoStatus,
-         "PanelStatus",
-         "Dados do Status",
-         "Status:",
-         "edStatus",
-         "btCadastraStatus",
-         "btFechaPanelStatus",
-         {265, 121},
-         {446, 217},
-         "STATUS",
-         "STATUS",
-         "Status já Cadastrado no Banco de Dados",
-         "Status existente no banco de dados!",
-         "Alteração de Status",
-         ui->cbPecas,
-         ui->cbPecas,
-         {}});
-    Member garantia{ui->cbGarantia,
-                    ui->btNovaGarantia,
-                    "PanelGarantias",
-                    "Dados da Garantia",
-                    "Garantia:",
-                    "edGarantias",
-                    "btCadastrarGarantia",
-                    "btFecharPanelGarantia",
-                    {265, 121},
-                    {207, 202},
-                    "GARANTIA",
-                    "GARANTIA",
-                    "Garantia já Cadastrada no Banco de Dados",
-                    "Garantia existente no banco de dados!",
-                    "Alteração de Garantia",
-                    ui->cbRevendedores,
-                    ui->cbRevendedores,
-                    {}};
-    garantia.keepsTextOnF2F3 = true;
-    garantia.raise = false;
-    add(garantia);
-    Member peca{ui->cbPecas,
-                ui->btNovaPeca,
-                "PanelPecas",
-                "Dados da Peça",
-                "Peça:",
-                "edPeca",
-                "btCadastraPeca",
-                "btFecharPanelPecas",
-                {294, 154},
-                {37, 266},
-                "PECAS",
-                "PECA",
-                "Peça já Cadastrada no Banco de Dados",
-                "Peça existente no banco de dados!",
-                "Alteração de Peça",
-                ui->edQuantPecas,
-                ui->cbPecas,
-                parts};
-    peca.nameOnEnter = false;
-    peca.parts = true;
-    add(peca);
-    Member servico{ui->cbServicos,
-                   ui->btNovoServico,
-                   "PanelServicos",
-                   "Dados do Serviço",
-                   "Serviço:",
-                   "edServico",
-                   "btCadastraServico",
-                   "btFecharPanelServicos",
-                   {301, 161},
-                   {457, 266},
-                   "SERVICOS",
-                   "SERVICO",
-                   "Serviço já Cadastrado no Banco de Dados",
-                   "Serviço existente no banco de dados!",
-                   "Alteração de Serviço",
-                   ui->cbServicos,
-                   ui->cbServicos,
-                   services};
-    servico.nameOnEnter = false;
-    servico.services = true;
-    add(servico);
-    for (auto &m : m_members)
-        build(*m);
+    for (const Painel &p : paineis()) {
+        const auto c = std::find_if(controles.begin(), controles.end(),
+                                    [&p](const Controles &c) { return c.cadastro == p.cadastro; });
+        if (c == controles.end())
+            throw std::invalid_argument("painel de cadastro sem controles");
+        m_members.push_back(std::make_unique<Member>(Member{.p = p, .c = *c}));
+        build(*m_members.back());
+    }
 }
 
 CadastroRapido::~CadastroRapido() = default;
 
+CadastroRapido::Member &CadastroRapido::member(Cadastro c) const
+{
+    for (const auto &m : m_members)
+        if (m->p.cadastro == c)
+            return *m;
+    throw std::invalid_argument("painel de cadastro desconhecido");
+}
+
 void CadastroRapido::build(Member &m)
 {
-    m.frame = new QFrame(m_os);
-    m.frame->setObjectName(QLatin1String(m.panel));
+    const Painel &p = m.p;
+    m.frame = new QFrame(m_window);
+    m.frame->setObjectName(QLatin1String(p.panel));
     m.frame->setFrameShape(QFrame::Panel);
     m.frame->setFrameShadow(QFrame::Raised);
     m.frame->setAutoFillBackground(true);
     auto *outer = new QVBoxLayout(m.frame);
     outer->setContentsMargins(3, 3, 3, 3);
-    auto *group = new QGroupBox(QString::fromUtf8(m.caption), m.frame);
+    auto *group = new QGroupBox(QString::fromUtf8(p.caption), m.frame);
     outer->addWidget(group);
     auto *grid = new QGridLayout(group);
 
     auto *close = new QToolButton(group);
-    close->setObjectName(QLatin1String(m.close));
+    close->setObjectName(QLatin1String(p.close));
     close->setText(QStringLiteral("X"));
     close->setToolTip(QStringLiteral("Fechar Janela"));
     close->setAccessibleName(QStringLiteral("Fechar Janela"));
@@ -257,11 +247,11 @@ void CadastroRapido::build(Member &m)
         grid->addWidget(edit, r, 1);
     };
     m.name = new QLineEdit(group);
-    m.name->setObjectName(QLatin1String(m.edit));
+    m.name->setObjectName(QLatin1String(p.edit));
     common::forceUpperCase(m.name);
-    row(1, m.label, m.name);
+    row(1, p.label, m.name);
     int r = 2;
-    for (const Extra &e : m.extras) {
+    for (const Extra &e : p.extras) {
         QLineEdit *edit = e.amount ? new widgets::AmountEdit(group) : new QLineEdit(group);
         edit->setObjectName(QLatin1String(e.edit));
         if (!e.amount)
@@ -270,17 +260,17 @@ void CadastroRapido::build(Member &m)
         m.fields << edit;
     }
     m.ok = new QPushButton(modoCadastrar, group);
-    m.ok->setObjectName(QLatin1String(m.button));
+    m.ok->setObjectName(QLatin1String(p.button));
     grid->addWidget(m.ok, r, 1, Qt::AlignRight);
 
-    m.frame->setMinimumSize(m.size);
-    m.frame->resize(m.size.expandedTo(m.frame->sizeHint()));
+    m.frame->setMinimumSize(p.size);
+    m.frame->resize(p.size.expandedTo(m.frame->sizeHint()));
     m.frame->hide();
 
-    common::connectGuarded(m.small, &QToolButton::clicked, m_os, [this, &m] { showPanel(m); });
-    common::connectGuarded(close, &QToolButton::clicked, m_os, [&m] { m.frame->hide(); });
-    common::connectGuarded(m.ok, &QPushButton::clicked, m_os, [this, &m] { cadastrar(m); });
-    widgets::onKey(m.combo, QEvent::KeyRelease, [this, &m](QKeyEvent *e) {
+    common::connectGuarded(m.c.novo, &QToolButton::clicked, this, [this, &m] { showPanel(m); });
+    common::connectGuarded(close, &QToolButton::clicked, this, [&m] { m.frame->hide(); });
+    common::connectGuarded(m.ok, &QPushButton::clicked, this, [this, &m] { cadastrar(m); });
+    widgets::onKey(m.c.lista, QEvent::KeyRelease, [this, &m](QKeyEvent *e) {
         if (e->key() == Qt::Key_F2)
             novo(m);
         else if (e->key() == Qt::Key_F3)
@@ -289,6 +279,11 @@ void CadastroRapido::build(Member &m)
             return false;
         return true;
     });
+    if (p.focusEndsRename)
+        widgets::onEvent(m.c.lista, QEvent::FocusIn, [this, &m](QEvent *) {
+            setModo(m, Modo::Cadastrar);
+            return false;
+        });
     auto enterDoes = [](QLineEdit *edit, std::function<void()> action) {
         widgets::onKey(edit, QEvent::KeyPress, [action = std::move(action)](QKeyEvent *e) {
             if (!widgets::isEnter(e))
@@ -297,22 +292,24 @@ void CadastroRapido::build(Member &m)
             return true;
         });
     };
-    if (m.nameOnEnter)
+    if (p.nameOnEnter)
         enterDoes(m.name, [&m] { m.ok->click(); });
-    if (m.parts)
+    // Enter in a part's last price moves to the button; in a service's, registers it.
+    if (p.cadastro == Cadastro::Pecas)
         enterDoes(m.fields.last(), [&m] { m.ok->setFocus(); });
-    if (m.services)
+    if (p.cadastro == Cadastro::Servicos)
         enterDoes(m.fields.last(), [&m] { m.ok->click(); });
 }
 
-QPushButton *CadastroRapido::btCadastraPeca() const
+CadastroRapido::Modo CadastroRapido::modo(Cadastro c) const
 {
-    return m_members[6]->ok;
+    return member(c).modo;
 }
 
-QPushButton *CadastroRapido::btCadastraServico() const
+void CadastroRapido::setModo(Member &m, Modo modo)
 {
-    return m_members[7]->ok;
+    m.modo = modo;
+    m.ok->setText(modo == Modo::Alterar ? modoAlterar : modoCadastrar);
 }
 
 void CadastroRapido::hideAll()
@@ -323,9 +320,9 @@ void CadastroRapido::hideAll()
 
 void CadastroRapido::showPanel(Member &m)
 {
-    m.frame->move(m.place);
+    m.frame->move(m.p.place);
     m.frame->show();
-    if (m.raise)
+    if (m.p.raise)
         m.frame->raise();
     m.name->setFocus();
 }
@@ -333,8 +330,8 @@ void CadastroRapido::showPanel(Member &m)
 void CadastroRapido::novo(Member &m)
 {
     showPanel(m);
-    m.ok->setText(modoCadastrar);
-    if (m.keepsTextOnF2F3)
+    setModo(m, Modo::Cadastrar);
+    if (m.p.keepsTextOnF2F3)
         return;
     m.name->clear();
     for (QLineEdit *f : m.fields)
@@ -344,12 +341,12 @@ void CadastroRapido::novo(Member &m)
 void CadastroRapido::alterar(Member &m)
 {
     showPanel(m);
-    m.ok->setText(modoAlterar);
-    if (m.keepsTextOnF2F3)
+    setModo(m, Modo::Alterar);
+    if (m.p.keepsTextOnF2F3)
         return;
-    m.name->setText(m.combo->currentText());
-    for (int i = 0; i < m.extras.size(); ++i) {
-        const QVariant v = m.combo->field(QLatin1String(m.extras[i].column));
+    m.name->setText(m.c.lista->currentText());
+    for (int i = 0; i < m.p.extras.size(); ++i) {
+        const QVariant v = m.c.lista->field(QLatin1String(m.p.extras[i].column));
         if (auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]))
             amount->setValue(v.toDouble());
         else
@@ -359,65 +356,61 @@ void CadastroRapido::alterar(Member &m)
 
 void CadastroRapido::cadastrar(Member &m)
 {
-    const QString table = QLatin1String(m.table);
-    const QString column = QLatin1String(m.column);
+    const QString table = QLatin1String(m.p.table);
+    const QString column = QLatin1String(m.p.column);
     const QString text = m.name->text();
     QList<widgets::BoxValue> boxes{{m.name, table, column, text}};
-    for (int i = 0; i < m.extras.size(); ++i) {
-        const Extra &e = m.extras[i];
+    for (int i = 0; i < m.p.extras.size(); ++i) {
+        const Extra &e = m.p.extras[i];
         auto *amount = qobject_cast<widgets::AmountEdit *>(m.fields[i]);
         const QVariant v = amount ? QVariant(amount->value()) : QVariant(m.fields[i]->text());
         boxes.append({m.fields[i], table, QLatin1String(e.column), v});
     }
     // Before the existence test, which could not even compare such a text.
-    if (widgets::refuseUnfit(m_os, QStringLiteral("Cadastro Rapido"), boxes))
+    if (widgets::refuseUnfit(m_window, QStringLiteral("Cadastro Rapido"), boxes))
         return;
     db::Params values;
     for (const widgets::BoxValue &b : std::as_const(boxes))
         values.append({b.column, b.value});
 
     // With no entry chosen there is nothing to rename: the name is registered as new.
-    const bool rename = m.ok->text() == modoAlterar && m.combo->key() != 0;
+    const bool rename = m.modo == Modo::Alterar && m.c.lista->key() != 0;
     qint64 cod = 0;
     if (!rename) {
         cod = db::DadosExistem(table, column, text);
         if (cod != 0) {
-            Dialogs::warning(m_os, QStringLiteral("Cadastro Rapido"), QString::fromUtf8(m.already));
-            m.combo->setKey(cod);
+            Dialogs::warning(m_window, QStringLiteral("Cadastro Rapido"), QString::fromUtf8(m.p.already));
+            m.c.lista->setKey(cod);
             m.name->clear();
             m.frame->hide();
-            m.nextWhenExisting->setFocus();
+            m.c.depoisSeExiste->setFocus();
             return;
         }
         cod = db::insert(table, values);
     } else {
-        cod = m.combo->key();
+        cod = m.c.lista->key();
         // The entry itself never counts: a rename that only changes accents is no collision.
-        if (m.combo->name() != text && db::DadosExistem(table, column, text, cod) != 0) {
-            Dialogs::warning(m_os, QString::fromUtf8(m.takenCaption), QString::fromUtf8(m.taken));
+        if (m.c.lista->name() != text && db::DadosExistem(table, column, text, cod) != 0) {
+            Dialogs::warning(m_window, QString::fromUtf8(m.p.takenCaption), QString::fromUtf8(m.p.taken));
             return;
         }
         db::updateByCod(table, cod, values);
     }
-    done(m, cod, m.next);
+    done(m, cod, m.c.depois);
 }
 
 void CadastroRapido::done(Member &m, qint64 cod, QWidget *next)
 {
-    m_os->loadLookup(m.combo);
-    m.combo->setKey(cod);
+    QSqlQuery q = lerCadastro(m.p.cadastro);
+    m.c.lista->load(q);
+    m.c.lista->setKey(cod);
     m.name->clear();
     m.frame->hide();
     next->setFocus();
-    if (m.parts) {
-        m_os->reloadPartLines();
-        m_os->SomaPecas();
-    }
-    if (m.services) {
-        m_os->reloadServiceLines();
-        m_os->SomaServicos();
-        m.combo->setKey(0);
-    }
+    emit cadastrado(m.p.cadastro);
+    // A service is added by Enter in its box: none is chosen after registering one.
+    if (m.p.cadastro == Cadastro::Servicos)
+        m.c.lista->setKey(0);
 }
 
 } // namespace orders

@@ -27,3 +27,21 @@ TotalLinhas linhasServicos(qint64 codOS)
                                  "where SERVICOS.DEL = 'N' and DETSERVICOS.CODOS = :COD"),
                   codOS);
 }
+
+QSqlQuery lerLinhasPecas(qint64 codOS)
+{
+    return db::exec(QStringLiteral("SELECT DETPECAS.COD, DETPECAS.CODPECA, DETPECAS.QUANT, DETPECAS.PRECOPECA, "
+                                   "PECAS.PECA FROM DETPECAS INNER JOIN PECAS ON (DETPECAS.CODPECA = PECAS.COD) "
+                                   "WHERE (PECAS.DEL = 'N') AND (DETPECAS.CODOS = :CODOS) ORDER BY DETPECAS.COD"),
+                    {{"CODOS", codOS}});
+}
+
+QSqlQuery lerLinhasServicos(qint64 codOS)
+{
+    return db::exec(QStringLiteral("SELECT DETSERVICOS.COD, DETSERVICOS.CODSERV, SERVICOS.SERVICO, "
+                                   "SERVICOS.MAOOBRA FROM DETSERVICOS "
+                                   "INNER JOIN SERVICOS ON (DETSERVICOS.CODSERV = SERVICOS.COD) "
+                                   "WHERE (SERVICOS.DEL = 'N') AND (DETSERVICOS.CODOS = :CODOS) "
+                                   "ORDER BY DETSERVICOS.COD"),
+                    {{"CODOS", codOS}});
+}

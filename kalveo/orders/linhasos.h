@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class QSqlQuery;
+
 // An order's lines as the order window lists and sums them: lines of parts
 // and services marked deleted are left out.
 struct TotalLinhas {
@@ -11,3 +13,7 @@ struct TotalLinhas {
 
 TotalLinhas linhasPecas(qint64 codOS);
 TotalLinhas linhasServicos(qint64 codOS);
+
+// The lines as the grids list them, in the order they were added.
+QSqlQuery lerLinhasPecas(qint64 codOS);
+QSqlQuery lerLinhasServicos(qint64 codOS);

@@ -188,18 +188,29 @@ QVariant RowModel::value(int row, const QString &field) const
     return {};
 }
 
-int RowModel::locate(const QString &field, const QString &text) const
+int RowModel::locate(const QString &field, const QString &text, LocateBy by) const
 {
     if (rowCount() == 0)
         return -1;
+    const bool phone = by == LocateBy::PhoneDigits;
+    const QString wanted = phone ? fmt::digitsOf(text) : text;
+    // Typed signs alone find nothing; an empty box, as in every locate, the first row.
+    if (phone && wanted.isEmpty() && !text.isEmpty())
+        return -1;
     const int i = fieldIndex(field);
     if (i < 0)
-        return firstCalculated(field,
-                               [&](const QVariant &v) { return v.toString().startsWith(text, Qt::CaseInsensitive); });
-    std::unique_ptr<rows::PrefixIndex> &index = m_indexes[size_t(i)];
+        return firstCalculated(field, [&](const QVariant &v) {
+            if (!phone)
+                return v.toString().startsWith(text, Qt::CaseInsensitive);
+            const QString digits = fmt::digitsOf(v.toString());
+            return digits.startsWith(wanted) || fmt::phoneLocalDigits(digits).startsWith(wanted);
+        });
+    std::unique_ptr<rows::PrefixIndex> &index = m_indexes[size_t(i)][phone ? 1 : 0];
     if (!index)
-        index = std::make_unique<rows::PrefixIndex>(m_table->columns[size_t(i)]);
-    return index->first(text);
+        index = std::make_unique<rows::PrefixIndex>(m_table->columns[size_t(i)],
+                                                    phone ? rows::PrefixIndex::Keys::PhoneDigits
+                                                          : rows::PrefixIndex::Keys::Folded);
+    return index->first(wanted);
 }
 
 int RowModel::find(const QString &field, const QVariant &value) const
@@ -465,10 +476,10 @@ void selectRow(QTableView *view, int row)
     view->scrollTo(i);
 }
 
-void locate(QTableView *view, const QString &field, const QString &text)
+void locate(QTableView *view, const QString &field, const QString &text, LocateBy by)
 {
     const auto *model = dynamic_cast<const RowModel *>(view->model());
-    const int row = model ? model->locate(field, text) : -1;
+    const int row = model ? model->locate(field, text, by) : -1;
     if (row >= 0)
         selectRow(view, row);
 }

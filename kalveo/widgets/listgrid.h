@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,14 @@ struct Advances;
 struct Table;
 class PrefixIndex;
 } // namespace rows
+
+// How a locate compares the typed text with a column.
+enum class LocateBy {
+    Prefix, // the value begins with the text, regardless of case
+    // The phone's digits, or those after its area code, begin with the digits
+    // typed: "98765", "(11) 98765" and "1198765" all find "(11) 98765-4321".
+    PhoneDigits,
+};
 
 // A grid's rows, read once from a query and kept in memory, so that locating
 // a row never runs the query again.
@@ -70,8 +79,9 @@ public:
     // A field of the result, or a calculated column, by name in any case;
     // invalid when the row or the field is not there.
     QVariant value(int row, const QString &field) const;
-    // The first row whose field begins with `text`, regardless of case; -1 when none.
-    int locate(const QString &field, const QString &text) const;
+    // The first row whose field begins with `text`, regardless of case (or as
+    // `by` says); -1 when none.
+    int locate(const QString &field, const QString &text, LocateBy by = LocateBy::Prefix) const;
     // The first row whose field equals `value`; -1 when none.
     int find(const QString &field, const QVariant &value) const;
     bool hasField(const QString &field) const;
@@ -106,8 +116,8 @@ private:
     std::unique_ptr<rows::Table> m_spare;
     // Each column's field in m_table; -1 for a calculated or missing one.
     std::vector<int> m_source;
-    // Built at the first locate of a field after each read.
-    mutable std::vector<std::unique_ptr<rows::PrefixIndex>> m_indexes;
+    // Built at the first locate of a field after each read, one per way of comparing.
+    mutable std::vector<std::array<std::unique_ptr<rows::PrefixIndex>, 2>> m_indexes;
 };
 
 // How a grid differs from the others.
@@ -131,8 +141,9 @@ int currentRow(const QTableView *view);
 // Makes `row` current, on its first shown column, and scrolls to it.
 void selectRow(QTableView *view, int row);
 // Moves the current row to the first row, in list order, whose `field` begins
-// with `text` without regard to case; when none does, the current row stays.
-void locate(QTableView *view, const QString &field, const QString &text);
+// with `text` without regard to case (or matches it as `by` says); when none
+// does, the current row stays.
+void locate(QTableView *view, const QString &field, const QString &text, LocateBy by = LocateBy::Prefix);
 
 // The key (the field `keyField`, shown or not) of the current row; 0 when
 // there is none. A grid without that field, or over another model, reads its

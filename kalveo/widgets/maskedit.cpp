@@ -1,12 +1,15 @@
 #include "maskedit.h"
 
+#include "kalveo/db/formats.h"
 #include "common/guard.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -151,6 +154,40 @@ void MaskEdit::setStoredText(const QString &text)
     emit textChanged(QLineEdit::text());
 }
 
+bool MaskEdit::isHalfTyped() const
+{
+    return isModified() && !hasAcceptableInput();
+}
+
+namespace {
+// The box whose input error is told once the focus has moved, or that is
+// taking the focus back for its error: one at a time, so that two open boxes
+// never take the focus from each other for ever.
+QPointer<MaskEdit> pendingError;
+} // namespace
+
+bool MaskEdit::refuseHalfTyped()
+{
+    if (!isHalfTyped())
+        return false;
+    // Told here: an error scheduled by a box's leaving is not told again.
+    pendingError = this;
+    setFocus(Qt::OtherFocusReason);
+    pendingError = nullptr;
+    common::reportError(inputError());
+    return true;
+}
+
+bool refuseHalfTyped(QWidget *form)
+{
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        auto *box = qobject_cast<MaskEdit *>(w);
+        if (box && form->isAncestorOf(box) && box->isVisibleTo(form) && box->isEnabled() && box->refuseHalfTyped())
+            return true;
+    }
+    return false;
+}
+
 void MaskEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
@@ -169,17 +206,18 @@ void MaskEdit::focusOutEvent(QFocusEvent *event)
         const Qt::FocusReason r = event->reason();
         const bool movedOn = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
                              r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason;
-        // One error at a time: two open boxes must not take the focus from each other for ever.
-        static bool pending = false;
-        if (!movedOn || !isModified() || hasAcceptableInput() || pending)
+        if (!movedOn || !isHalfTyped() || pendingError)
             return;
-        pending = true;
-        // Once the focus has moved: back into the box, then the error window over it.
+        pendingError = this;
+        // Once the focus has moved: back into the box, then the error window over it; unless an action
+        // told it meanwhile, or the box was filled again (New, a load) or went away with its window.
         QTimer::singleShot(0, this, [this] {
-            setFocus(Qt::OtherFocusReason);
-            common::reportError(inputError());
+            if (pendingError != this)
+                return;
+            pendingError = nullptr;
+            if (isVisible())
+                refuseHalfTyped();
         });
-        QTimer::singleShot(0, qApp, [] { pending = false; });
     });
 }
 
@@ -193,6 +231,65 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+namespace {
+// Lays the digits out as a phone while they are typed; whole with 10 or 11.
+class PhoneLayout : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        const QString digits = fmt::digitsOf(input);
+        if (digits.size() > fmt::phoneDigitsMax)
+            return Invalid;
+        // The cursor stays after the digit it was after.
+        const qsizetype before = fmt::digitsOf(QStringView(input).left(pos)).size();
+        input = fmt::phone(digits);
+        pos = 0;
+        for (qsizetype seen = 0; seen < before && pos < input.size(); ++pos)
+            if (input[pos].isDigit())
+                ++seen;
+        return digits.size() >= fmt::phoneDigitsMin ? Acceptable : Intermediate;
+    }
+};
+
+const QString emptyPhone = QStringLiteral("    -    ");
+} // namespace
+
+PhoneEdit::PhoneEdit(QWidget *parent) : MaskEdit(parent), m_layout(new PhoneLayout(this))
+{
+    setValidator(m_layout);
+    setPlaceholderText(QStringLiteral("(__) _____-____"));
+    // Laying the digits out sets the text anew, which clears the box's changed mark: the person's edit sets it again.
+    common::connectGuarded(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
+}
+
+QString PhoneEdit::storedText() const
+{
+    return text().isEmpty() ? emptyPhone : text();
+}
+
+void PhoneEdit::setStoredText(const QString &text)
+{
+    // Shown as stored, whatever its layout; the person's first edit lays it out anew.
+    const bool empty = QString(text).remove(u'-').trimmed().isEmpty();
+    setValidator(nullptr);
+    setText(empty ? QString() : text);
+    setValidator(m_layout);
+}
+
+void PhoneEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    if (event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier) || typed.size() != 1 ||
+        !typed[0].isPrint() || typed[0].isDigit()) {
+        MaskEdit::keyPressEvent(event);
+        return;
+    }
+    // Letters and signs do not go in.
+    event->accept();
 }
 
 } // namespace widgets

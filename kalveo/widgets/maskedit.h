@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QList>
 
+class QValidator;
+
 namespace widgets {
 
 // An input pattern as the windows write it ("!000\.000\.000-00;1;_"): "0" a
@@ -36,8 +38,13 @@ public:
     // An empty pattern makes it a plain box.
     void setEditMask(const QString &pattern);
     QString editMask() const { return m_pattern; }
-    QString storedText() const;
-    void setStoredText(const QString &text);
+    virtual QString storedText() const;
+    virtual void setStoredText(const QString &text);
+
+    // Changed by the person with a required place still open.
+    bool isHalfTyped() const;
+    // When half typed: its input error told and the focus back in it; true then.
+    bool refuseHalfTyped();
 
     static QString inputError();
 
@@ -51,5 +58,33 @@ private:
     EditMask m_mask;
     QString m_atEntry;
 };
+
+// A phone box: an area code and 8 or 9 digits, laid out as they are typed and
+// stored as shown, "(11) 3333-4444" or "(11) 98765-4321"; only digits are
+// typed. A number stored in another layout ("9876-5432") is shown and stored
+// as it is until the person edits it. The empty box stores "    -    ", as
+// the 8-digit pattern box before it did.
+class PhoneEdit : public MaskEdit
+{
+    Q_OBJECT
+public:
+    explicit PhoneEdit(QWidget *parent = nullptr);
+
+    QString storedText() const override;
+    void setStoredText(const QString &text) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QValidator *m_layout;
+};
+
+// The actions that take a form's boxes as they stand (a confirm, a key that
+// saves, the Enter that moves on) ask this first: the first box of `form`, in
+// tab order, shown and half typed, gets its input error and the focus, and the
+// answer is true. A click reaches its button before the input error that the
+// focus leaving the box schedules, so the leaving alone cannot hold it back.
+bool refuseHalfTyped(QWidget *form);
 
 } // namespace widgets

@@ -1,5 +1,7 @@
 #include "rowstore.h"
 
+#include "kalveo/db/formats.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -290,25 +292,36 @@ void Table::reset(const QStringList &resultNames, const std::vector<QMetaType> &
     rows = 0;
 }
 
-PrefixIndex::PrefixIndex(const Column &column)
+PrefixIndex::PrefixIndex(const Column &column, Keys keys) : m_keys(keys)
 {
     const qsizetype n = column.size();
     m_ends.reserve(size_t(n));
-    bool folded = false;
-    if (column.kind() == Column::Kind::Text) {
-        // Folding keeps each character in its place: the cells keep their ends.
-        m_folded = column.textBlock().toCaseFolded();
-        folded = m_folded.size() == column.textBlock().size();
-        if (folded)
-            for (qsizetype r = 0; r < n; ++r)
-                m_ends.push_back(column.textEnd(r));
-    }
-    if (!folded) {
-        m_folded.clear();
-        m_ends.clear();
-        for (qsizetype r = 0; r < n; ++r) {
-            m_folded += column.string(r).toCaseFolded();
-            m_ends.push_back(m_folded.size());
+    m_rows.reserve(size_t(n));
+    if (keys == Keys::PhoneDigits) {
+        for (int r = 0; r < int(n); ++r) {
+            const QString digits = fmt::digitsOf(column.string(r));
+            append(digits, r);
+            if (const QString local = fmt::phoneLocalDigits(digits); !local.isEmpty())
+                append(local, r);
+        }
+    } else {
+        bool folded = false;
+        if (column.kind() == Column::Kind::Text) {
+            // Folding keeps each character in its place: the cells keep their ends.
+            m_block = column.textBlock().toCaseFolded();
+            folded = m_block.size() == column.textBlock().size();
+            if (folded)
+                for (qsizetype r = 0; r < n; ++r) {
+                    m_ends.push_back(column.textEnd(r));
+                    m_rows.push_back(int(r));
+                }
+        }
+        if (!folded) {
+            m_block.clear();
+            m_ends.clear();
+            m_rows.clear();
+            for (int r = 0; r < int(n); ++r)
+                append(column.string(r).toCaseFolded(), r);
         }
     }
 
@@ -316,47 +329,54 @@ PrefixIndex::PrefixIndex(const Column &column)
     // whole text: most comparisons never touch the texts.
     struct Entry {
         quint64 head;
-        int row;
+        int entry;
     };
-    std::vector<Entry> entries(static_cast<size_t>(n));
-    for (int r = 0; r < int(n); ++r) {
-        const std::u16string_view k = key(r);
+    const size_t count = m_rows.size();
+    std::vector<Entry> entries(count);
+    for (int e = 0; e < int(count); ++e) {
+        const std::u16string_view k = key(e);
         quint64 head = 0;
         for (size_t i = 0; i < 4; ++i)
             head = (head << 16) | (i < k.size() ? k[i] : 0);
-        entries[size_t(r)] = {head, r};
+        entries[size_t(e)] = {head, e};
     }
     std::sort(entries.begin(), entries.end(), [this](const Entry &a, const Entry &b) {
         if (a.head != b.head)
             return a.head < b.head;
-        const int c = key(a.row).compare(key(b.row));
-        return c != 0 ? c < 0 : a.row < b.row;
+        const int c = key(a.entry).compare(key(b.entry));
+        return c != 0 ? c < 0 : m_rows[size_t(a.entry)] < m_rows[size_t(b.entry)];
     });
-    m_order.resize(size_t(n));
-    for (size_t i = 0; i < size_t(n); ++i)
-        m_order[i] = entries[i].row;
+    m_order.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_order[i] = entries[i].entry;
 
-    m_min.resize(2 * size_t(n));
-    for (size_t i = 0; i < size_t(n); ++i)
-        m_min[size_t(n) + i] = m_order[i];
-    for (size_t i = size_t(n); i-- > 1;)
+    m_min.resize(2 * count);
+    for (size_t i = 0; i < count; ++i)
+        m_min[count + i] = m_rows[size_t(m_order[i])];
+    for (size_t i = count; i-- > 1;)
         m_min[i] = std::min(m_min[2 * i], m_min[2 * i + 1]);
 }
 
-std::u16string_view PrefixIndex::key(int row) const
+void PrefixIndex::append(const QString &key, int row)
 {
-    const qsizetype start = row == 0 ? 0 : m_ends[size_t(row - 1)];
-    return {reinterpret_cast<const char16_t *>(m_folded.constData()) + start, size_t(m_ends[size_t(row)] - start)};
+    m_block += key;
+    m_ends.push_back(m_block.size());
+    m_rows.push_back(row);
+}
+
+std::u16string_view PrefixIndex::key(int entry) const
+{
+    const qsizetype start = entry == 0 ? 0 : m_ends[size_t(entry - 1)];
+    return {reinterpret_cast<const char16_t *>(m_block.constData()) + start, size_t(m_ends[size_t(entry)] - start)};
 }
 
 int PrefixIndex::first(const QString &prefix) const
 {
-    const QString foldedPrefix = prefix.toCaseFolded();
-    const std::u16string_view p(reinterpret_cast<const char16_t *>(foldedPrefix.constData()),
-                                size_t(foldedPrefix.size()));
-    // The texts that begin with p lie together, from the first that is not below it.
-    const auto lo = std::partition_point(m_order.begin(), m_order.end(), [&](int row) { return key(row) < p; });
-    const auto hi = std::partition_point(lo, m_order.end(), [&](int row) { return key(row).starts_with(p); });
+    const QString wanted = m_keys == Keys::Folded ? prefix.toCaseFolded() : prefix;
+    const std::u16string_view p(reinterpret_cast<const char16_t *>(wanted.constData()), size_t(wanted.size()));
+    // The keys that begin with p lie together, from the first that is not below it.
+    const auto lo = std::partition_point(m_order.begin(), m_order.end(), [&](int e) { return key(e) < p; });
+    const auto hi = std::partition_point(lo, m_order.end(), [&](int e) { return key(e).starts_with(p); });
     size_t l = size_t(lo - m_order.begin()) + m_order.size();
     size_t r = size_t(hi - m_order.begin()) + m_order.size();
     int best = INT_MAX;

@@ -75,23 +75,29 @@ struct Table {
     void reset(const QStringList &resultNames, const std::vector<QMetaType> &types);
 };
 
-// One column's texts case-folded and sorted, each with its row: a prefix is
-// found by binary search, and the first of its rows in list order by a
-// minimum over the sorted range.
+// A column's keys sorted, each with its row: a prefix is found by binary
+// search, and the first of its rows in list order by a minimum over the
+// sorted range. A row has one key, or two for a phone with its area code.
 class PrefixIndex
 {
 public:
-    // Each row's text as locate compares it: Column::string().
-    explicit PrefixIndex(const Column &column);
-    // The first row, in list order, whose text begins with `prefix` without
-    // regard to case; -1 when none.
+    enum class Keys {
+        Folded,      // the row's text as locate compares it (Column::string()), case-folded
+        PhoneDigits, // the digits of the row's text, and those after its area code when it has one
+    };
+    explicit PrefixIndex(const Column &column, Keys keys = Keys::Folded);
+    // The first row, in list order, with a key that begins with `prefix`
+    // (case-folded here for Keys::Folded); -1 when none.
     int first(const QString &prefix) const;
 
 private:
-    std::u16string_view key(int row) const;
-    QString m_folded;
+    std::u16string_view key(int entry) const;
+    void append(const QString &key, int row);
+    Keys m_keys;
+    QString m_block;
     std::vector<qsizetype> m_ends;
-    std::vector<int> m_order; // rows, by folded text, then row
+    std::vector<int> m_rows;  // each key's row
+    std::vector<int> m_order; // keys, by key text, then row
     std::vector<int> m_min;   // segment tree of the smallest row over m_order
 };
 

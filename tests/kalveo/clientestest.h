@@ -4,10 +4,12 @@
 #include "screen.h"
 
 #include "kalveo/clients/clientes.h"
+#include "kalveo/shell/Erros.h"
 #include "kalveo/shell/inicial.h"
 #include "kalveo/widgets/maskedit.h"
 #include "ui_clientes.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,6 +90,21 @@ inline QList<Dialogs::Shown> saveRefused()
 {
     screen::click(frmClientes->ui()->btCadCli);
     return Dialogs::takeShown();
+}
+
+// The errors the error window has shown: each stores its screenshot.
+inline int errorsShown(const KalveoFixture &f)
+{
+    return int(QDir(QDir(f.programFolder()).filePath(QStringLiteral("TelaErros"))).entryList(QDir::Files).size());
+}
+
+// Closes the error window with its OK, and the registry is the active window again.
+inline void closeErrorWindow()
+{
+    screen::click(frmErros, QStringLiteral("OK"));
+    QVERIFY(!frmErros->isVisible());
+    frmClientes->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmClientes));
 }
 
 } // namespace clientestest

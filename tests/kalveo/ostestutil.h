@@ -5,6 +5,7 @@
 #include "kalveo/orders/BuscaCliente.h"
 #include "kalveo/orders/OS.h"
 #include "kalveo/orders/Pagamento.h"
+#include "kalveo/startup.h"
 #include "kalveo/widgets/lookupbox.h"
 #include "kalveo/widgets/wholeedit.h"
 #include "ui_OS.h"
@@ -109,6 +110,7 @@ inline void makeWindows()
     frmOS = new TfrmOS;
     frmBuscaCliente = new TfrmBuscaCliente;
     frmPagamento = new TfrmPagamento;
+    connectOrderWindows(frmOS, frmBuscaCliente);
 }
 
 inline void deleteWindows()

@@ -561,6 +561,13 @@ void TestClientes::keys()
     QTest::keyClicks(cep, QStringLiteral("a1b2-3.4x5"));
     QCOMPARE(cep->text(), QStringLiteral("12345-"));
     QTest::keyClick(cep, Qt::Key_Backspace);
+    QCOMPARE(cep->text(), QStringLiteral("1234-"));
+    // Short of its first five places, Enter does not move on: the box's input error.
+    QTest::keyClick(cep, Qt::Key_Return);
+    QCOMPARE(frmErros->message(), widgets::MaskEdit::inputError());
+    closeErrorWindow();
+    QCOMPARE(QApplication::focusWidget(), cep);
+    QTest::keyClicks(cep, QStringLiteral("5"));
     QTest::keyClick(cep, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), box("Fone:"));
     // The Enter chain, box by box.

@@ -9,6 +9,7 @@
 #include "common/dialogs.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +44,8 @@ private slots:
     void emptyListDoesNothing();
     void noMatchEntersCurrentPart();
     void incompleteBoxKeepsFocus();
+    void halfTypedRefused_data();
+    void halfTypedRefused();
     void raceLosesNothing();
     void logFailureLeavesStock();
 
@@ -311,6 +314,65 @@ void TestEntradaPecas::incompleteBoxKeepsFocus()
     QCoreApplication::processEvents();
     QVERIFY(Dialogs::takeShown().isEmpty());
     QVERIFY(!hora->hasFocus());
+}
+
+void TestEntradaPecas::halfTypedRefused_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tabFirst"); // Tab and OK on the error before the click
+    QTest::newRow("date without its year, the click in the same turn") << "Data:"
+                                                                       << "0102" << false;
+    QTest::newRow("time short, the click in the same turn") << "Hora:"
+                                                            << "1" << false;
+    QTest::newRow("time short, Tab, OK on the error, then the click") << "Hora:"
+                                                                      << "1" << true;
+}
+
+// "Confirmar" refuses a date or time box half typed, whatever the focus did
+// before: the box's input error once, nothing asked or written, the focus in
+// the box; Esc abandons the change and the entry goes on.
+void TestEntradaPecas::halfTypedRefused()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, typed);
+    QFETCH(bool, tabFirst);
+    addPart(QStringLiteral("ANTENA"), 3);
+    open();
+    screen::retype(box("Quantidade:"), QStringLiteral("2"));
+    QLineEdit *half = box(label.toUtf8().constData());
+    typeMasked(half, typed);
+    const auto errors = [this] {
+        return QDir(QDir(f->programFolder()).filePath(QStringLiteral("TelaErros"))).entryList(QDir::Files).size();
+    };
+    const auto closeError = [] {
+        frmErros->close();
+        frmEntradaPecas->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmEntradaPecas));
+    };
+    if (tabFirst) {
+        QTest::keyClick(half, Qt::Key_Tab);
+        QTRY_VERIFY(frmErros->isVisible());
+        closeError();
+        QVERIFY(half->hasFocus());
+    }
+    confirm();
+    QCoreApplication::processEvents();
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QVERIFY(frmErros->isVisible());
+    QCOMPARE(frmErros->message(), QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
+    QCOMPARE(errors(), tabFirst ? 2 : 1);
+    QCOMPARE(frmEntradaPecas->focusWidget(), half);
+    QCOMPARE(stock(QStringLiteral("ANTENA")), 3);
+    QCOMPARE(logRows(), 0);
+
+    closeError();
+    QTest::keyClick(half, Qt::Key_Escape);
+    Dialogs::queueAnswer(Dialogs::Answer::Ok);
+    confirm();
+    QCOMPARE(Dialogs::takeShown().size(), 2);
+    QCOMPARE(stock(QStringLiteral("ANTENA")), 5);
+    QCOMPARE(logRows(), 1);
 }
 
 void TestEntradaPecas::raceLosesNothing()

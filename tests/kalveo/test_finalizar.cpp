@@ -35,6 +35,8 @@ private slots:
     void cleanup();
     void mainRoad_data();
     void mainRoad();
+    void entryMomentKept_data();
+    void entryMomentKept();
     void refusals_data();
     void refusals();
     void closingKeepsOrderLoaded_data();
@@ -210,6 +212,69 @@ void TestFinalizar::mainRoad()
         page.find(u"pplblDataSaida"_s)->text + page.find(u"pplblHoraSaida"_s)->text, u"dd/MM/yyyyHH:mm:ss"_s);
     QVERIFY(saida.isValid());
     QVERIFY(saida >= before && saida <= after);
+}
+
+void TestFinalizar::entryMomentKept_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("hora");
+    QTest::newRow("salva antes") << u"2024-03-05"_s << u"09:07:03"_s;
+    QTest::newRow("nunca salva") << u"2024-03-05"_s << QString();
+    QTest::newRow("sem data") << QString() << QString();
+}
+
+// The order's entry date and time: stamped by its first save where empty, then
+// kept by every later save, the finalize's included, and printed as stored.
+void TestFinalizar::entryMomentKept()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, hora);
+    const qint64 cod = ordemCompleta(*f, cliente(*f, u"ANA"_s));
+    f->exec(u"update OS set DATA = ?, HORA = ? where COD = ?"_s,
+            {data.isEmpty() ? QVariant() : QVariant(data), hora.isEmpty() ? QVariant() : QVariant(hora), cod});
+    openWindows();
+    loadWithF7();
+    QCOMPARE(frmOS->loadedOrderCod(), cod);
+    QTest::keyClicks(ui()->edNF, u"12"_s);
+    const QTime before = QTime::currentTime().addMSecs(-999);
+    Dialogs::queueAnswer(Dialogs::Answer::Yes);
+    QTest::keyClick(ui()->edNF, Qt::Key_F11);
+    // The column keeps whole seconds.
+    const QTime after = QTime::currentTime().addMSecs(999);
+    QCOMPARE(Dialogs::takeShown().size(), 2);
+    QCOMPARE(pagamento::os(*f, "NF", cod).toString(), u"12"_s);
+    const QDate entrada = pagamento::os(*f, "DATA", cod).toDate();
+    const QTime horaEntrada = pagamento::os(*f, "HORA", cod).toTime();
+    QCOMPARE(entrada, data.isEmpty() ? QDate::currentDate() : QDate::fromString(data, Qt::ISODate));
+    if (hora.isEmpty())
+        QVERIFY(horaEntrada >= before && horaEntrada <= after);
+    else
+        QCOMPARE(horaEntrada, QTime::fromString(hora, Qt::ISODate));
+
+    // A later save, and the one finalizing makes, keep them.
+    loadWithF7();
+    QTest::keyClicks(ui()->edNF, u"3"_s);
+    Dialogs::queueAnswer(Dialogs::Answer::Yes);
+    QTest::keyClick(ui()->edNF, Qt::Key_F11);
+    QCOMPARE(Dialogs::takeShown().size(), 2);
+    loadWithF7();
+    finalizar();
+    paymentShownFor(cod);
+    QCOMPARE(pagamento::os(*f, "NF", cod).toString(), u"123"_s);
+    QCOMPARE(pagamento::os(*f, "DATA", cod).toDate(), entrada);
+    QCOMPARE(pagamento::os(*f, "HORA", cod).toTime(), horaEntrada);
+
+    screen::click(frmPagamento, u"Imprimir Recibo"_s);
+    screen::click(frmPagamento, u"Confirmar"_s);
+    QCOMPARE(Dialogs::takeShown().size(), 1);
+    QCOMPARE(pagamento::os(*f, "ABERTO", cod).toString(), u"N"_s);
+    QCOMPARE(pagamento::os(*f, "DATA", cod).toDate(), entrada);
+    QCOMPARE(pagamento::os(*f, "HORA", cod).toTime(), horaEntrada);
+    const QList<report::Document> printed = report::takeShown();
+    QCOMPARE(printed.size(), 1);
+    const report::Page &page = printed[0].pages.at(0);
+    QCOMPARE(page.find(u"pplblDataEntrada"_s)->text, entrada.toString(u"dd/MM/yyyy"_s));
+    QCOMPARE(page.find(u"pplblHoraEntrada"_s)->text, horaEntrada.toString(u"HH:mm:ss"_s));
 }
 
 void TestFinalizar::refusals_data()

@@ -11,6 +11,7 @@
 
 using namespace Qt::StringLiterals;
 using widgets::MaskEdit;
+using widgets::PhoneEdit;
 
 namespace {
 const QString cpf = u"!000\\.000\\.000-00;1;_"_s;
@@ -19,6 +20,8 @@ const QString cep = u"00000\\-999;1;_"_s;
 const QString fone = u"0000-0000;1;_"_s;
 const QString data = u"!99/99/0000;1;_"_s;
 const QString hora = u"!90:00;1;_"_s;
+// Not a pattern: the rows that name it run on the phone box.
+const QString phone = u"phone"_s;
 } // namespace
 
 // The pattern boxes as the windows write their patterns: the texts they
@@ -35,13 +38,21 @@ private slots:
     void setStoredText();
     void leaving_data();
     void leaving();
+    void phoneTyped_data();
+    void phoneTyped();
+    void phoneStored_data();
+    void phoneStored();
+    void actionRefusesHalfTyped();
 
 private:
-    // Types from the first place: ">" moves on one place, other characters are typed.
-    void type(const QString &keys);
+    // Types from the first place: ">" moves on one place, "<" deletes back one
+    // character, "^" goes back to the first place, other characters are typed.
+    void type(const QString &keys) { type(m_box, keys); }
+    void type(MaskEdit *box, const QString &keys);
 
     std::unique_ptr<QWidget> m_window;
     MaskEdit *m_box = nullptr;
+    PhoneEdit *m_phone = nullptr;
     QLineEdit *m_next = nullptr;
     QStringList m_errors;
 };
@@ -52,8 +63,10 @@ void TestMaskEdit::init()
     auto *layout = new QVBoxLayout(m_window.get());
     m_box = new MaskEdit(m_window.get());
     m_next = new QLineEdit(m_window.get());
+    m_phone = new PhoneEdit(m_window.get());
     layout->addWidget(m_box);
     layout->addWidget(m_next);
+    layout->addWidget(m_phone);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -67,15 +80,19 @@ void TestMaskEdit::cleanup()
     m_window.reset();
 }
 
-void TestMaskEdit::type(const QString &keys)
+void TestMaskEdit::type(MaskEdit *box, const QString &keys)
 {
-    m_box->setFocus();
-    QTest::keyClick(m_box, Qt::Key_Home);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
     for (QChar c : keys) {
         if (c == u'>')
-            QTest::keyClick(m_box, Qt::Key_Right);
+            QTest::keyClick(box, Qt::Key_Right);
+        else if (c == u'<')
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else if (c == u'^')
+            QTest::keyClick(box, Qt::Key_Home);
         else
-            QTest::keyClicks(m_box, QString(c));
+            QTest::keyClicks(box, QString(c));
     }
 }
 
@@ -152,6 +169,10 @@ void TestMaskEdit::leaving_data()
     QTest::newRow("CEP short of its required part") << cep << u"1234"_s << true;
     QTest::newRow("time without its optional place") << hora << u">930"_s << false;
     QTest::newRow("time short") << hora << u"9"_s << true;
+    QTest::newRow("phone without area code") << phone << u"98765432"_s << true;
+    QTest::newRow("phone, area code and 8 digits") << phone << u"1133334444"_s << false;
+    QTest::newRow("phone, area code and 9 digits") << phone << u"11987654321"_s << false;
+    QTest::newRow("phone emptied") << phone << u"1<"_s << true;
 }
 
 void TestMaskEdit::leaving()
@@ -159,16 +180,23 @@ void TestMaskEdit::leaving()
     QFETCH(QString, pattern);
     QFETCH(QString, typed);
     QFETCH(bool, refused);
-    m_box->setEditMask(pattern);
-    const QString before = m_box->storedText();
+    MaskEdit *box = m_box;
+    if (pattern == phone) {
+        box = m_phone;
+        // The box before it in the chain: Tab goes there from the phone box.
+        QWidget::setTabOrder(m_phone, m_next);
+    } else {
+        m_box->setEditMask(pattern);
+    }
+    const QString before = box->storedText();
     // An untouched box leaves freely.
-    m_box->setFocus();
-    QTest::keyClick(m_box, Qt::Key_Tab);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QVERIFY(m_next->hasFocus());
 
-    type(typed);
-    QTest::keyClick(m_box, Qt::Key_Tab);
+    type(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
     QCoreApplication::processEvents();
     if (!refused) {
         QVERIFY(m_errors.isEmpty());
@@ -176,14 +204,120 @@ void TestMaskEdit::leaving()
         return;
     }
     QCOMPARE(m_errors, QStringList{u"Invalid input value.  Use escape key to abandon changes"_s});
-    QVERIFY(m_box->hasFocus());
+    QVERIFY(box->hasFocus());
     // Esc abandons the change; then the box leaves freely.
-    QTest::keyClick(m_box, Qt::Key_Escape);
-    QCOMPARE(m_box->storedText(), before);
-    QTest::keyClick(m_box, Qt::Key_Tab);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(box->storedText(), before);
+    QTest::keyClick(box, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QVERIFY(m_next->hasFocus());
     QCOMPARE(m_errors.size(), 1);
+}
+
+void TestMaskEdit::phoneTyped_data()
+{
+    QTest::addColumn<QString>("typed"); // "<" is Backspace, ">" the cursor one place on, "^" Home
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("untouched") << QString() << QString() << u"    -    "_s << false;
+    QTest::newRow("mobile") << u"11987654321"_s << u"(11) 98765-4321"_s << u"(11) 98765-4321"_s << true;
+    QTest::newRow("landline") << u"1133334444"_s << u"(11) 3333-4444"_s << u"(11) 3333-4444"_s << true;
+    QTest::newRow("typed with its signs")
+        << u"(11) 98765-4321"_s << u"(11) 98765-4321"_s << u"(11) 98765-4321"_s << true;
+    QTest::newRow("letters and blanks do not go in") << u"1a1 b98"_s << u"(11) 98"_s << u"(11) 98"_s << false;
+    QTest::newRow("a twelfth digit does not go in")
+        << u"119876543210"_s << u"(11) 98765-4321"_s << u"(11) 98765-4321"_s << true;
+    QTest::newRow("area code alone") << u"11"_s << u"(11"_s << u"(11"_s << false;
+    QTest::newRow("half typed") << u"1198765"_s << u"(11) 9876-5"_s << u"(11) 9876-5"_s << false;
+    QTest::newRow("Backspace from 9 digits to 8 moves the dash")
+        << u"11987654321<"_s << u"(11) 9876-5432"_s << u"(11) 9876-5432"_s << true;
+    QTest::newRow("Backspace takes the last digit and its dash")
+        << u"1133334<"_s << u"(11) 3333"_s << u"(11) 3333"_s << false;
+    QTest::newRow("a digit put in the middle")
+        << u"113333444^>>>>>7"_s << u"(11) 7333-3444"_s << u"(11) 7333-3444"_s << true;
+    QTest::newRow("emptied") << u"1<"_s << QString() << u"    -    "_s << false;
+}
+
+void TestMaskEdit::phoneTyped()
+{
+    QFETCH(QString, typed);
+    if (!typed.isEmpty())
+        type(m_phone, typed);
+    QTEST(m_phone->text(), "shown");
+    QTEST(m_phone->storedText(), "stored");
+    QTEST(m_phone->hasAcceptableInput(), "whole");
+    QCOMPARE(m_phone->isHalfTyped(), !typed.isEmpty() && !m_phone->hasAcceptableInput());
+}
+
+void TestMaskEdit::phoneStored_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typedAtStart"); // then, from the box's start, as in phoneTyped
+    QTest::addColumn<QString>("edited");       // what it stores afterwards
+    QTest::newRow("mobile") << u"(11) 98765-4321"_s << u"(11) 98765-4321"_s << u"(11) 98765-4321"_s
+                            << u">>>>>>>>>>>>>>><"_s << u"(11) 9876-5432"_s;
+    QTest::newRow("the old 8 digits") << u"9876-5432"_s << u"9876-5432"_s << u"9876-5432"_s << u"11"_s
+                                      << u"(11) 9876-5432"_s;
+    QTest::newRow("the old half typed") << u"1234-    "_s << u"1234-    "_s << u"1234-    "_s << u"11"_s
+                                        << u"(11) 1234"_s;
+    QTest::newRow("the old empty pattern") << u"    -    "_s << QString() << u"    -    "_s << u"11"_s << u"(11"_s;
+    QTest::newRow("nothing") << QString() << QString() << u"    -    "_s << u"1"_s << u"(1"_s;
+    QTest::newRow("any other text") << u"RECADO C/ ANA"_s << u"RECADO C/ ANA"_s << u"RECADO C/ ANA"_s << u"1"_s
+                                    << u"(1"_s;
+}
+
+// What was stored is shown and stored again as it is until the person edits it.
+void TestMaskEdit::phoneStored()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typedAtStart);
+    m_phone->setStoredText(text);
+    QTEST(m_phone->text(), "shown");
+    QTEST(m_phone->storedText(), "stored");
+    QVERIFY(!m_phone->isModified());
+    QVERIFY(!m_phone->isHalfTyped());
+    // Left untouched, it leaves freely.
+    m_phone->setFocus();
+    QTest::keyClick(m_phone, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QVERIFY(m_errors.isEmpty());
+    QTEST(m_phone->storedText(), "stored");
+
+    type(m_phone, typedAtStart);
+    QTEST(m_phone->storedText(), "edited");
+    // Esc gives the stored text back.
+    QTest::keyClick(m_phone, Qt::Key_Escape);
+    QTEST(m_phone->storedText(), "stored");
+}
+
+// An action asks for the first half-typed box in tab order, the hidden ones
+// left out: its error is told once, also when the box's leaving had scheduled it.
+void TestMaskEdit::actionRefusesHalfTyped()
+{
+    m_box->setEditMask(cpf);
+    QVERIFY(!widgets::refuseHalfTyped(m_window.get()));
+    type(m_phone, u"1198"_s);
+    type(m_box, u"123"_s);
+    // The focus leaves the CPF box for a button, and the button's action runs in the same turn.
+    m_next->setFocus(Qt::MouseFocusReason);
+    QVERIFY(widgets::refuseHalfTyped(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), m_box);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_errors, QStringList{MaskEdit::inputError()});
+    QCOMPARE(QApplication::focusWidget(), m_box);
+
+    // Abandoned, the next half-typed box is the one refused.
+    QTest::keyClick(m_box, Qt::Key_Escape);
+    QVERIFY(widgets::refuseHalfTyped(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), m_phone);
+    // Hidden, it does not hold the form back.
+    m_phone->hide();
+    QVERIFY(!widgets::refuseHalfTyped(m_window.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_errors.size(), 2);
 }
 
 QTEST_MAIN(TestMaskEdit)

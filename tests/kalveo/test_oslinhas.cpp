@@ -206,14 +206,14 @@ void TestOSLinhas::renameModeBlocksAdding()
     setUpOrder(5, 0);
     choose(ui()->cbPecas, QStringLiteral("TELA"));
     QTest::keyClick(ui()->cbPecas, Qt::Key_F3);
-    QCOMPARE(frmOS->cadastroRapido()->btCadastraPeca()->text(), QStringLiteral("Alterar"));
+    QCOMPARE(frmOS->findChild<QPushButton *>(QStringLiteral("btCadastraPeca"))->text(), QStringLiteral("Alterar"));
     ostest::addPart(1);
     QCOMPARE(estoque(*f, m_tela), 5);
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from DETPECAS")).toInt(), 0);
     // The focus entering the parts box ends the rename.
     QApplication::setActiveWindow(frmOS);
     ui()->cbPecas->setFocus();
-    QCOMPARE(frmOS->cadastroRapido()->btCadastraPeca()->text(), QStringLiteral("Cadastrar"));
+    QCOMPARE(frmOS->findChild<QPushButton *>(QStringLiteral("btCadastraPeca"))->text(), QStringLiteral("Cadastrar"));
     ostest::addPart(1);
     QCOMPARE(estoque(*f, m_tela), 4);
 }

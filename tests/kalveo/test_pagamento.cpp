@@ -107,7 +107,10 @@ void TestPagamento::createdAtStartup()
 
 void TestPagamento::textsFitInGivenSize()
 {
-    const int cod = ordem(*f, cliente(*f, -9999.99, QStringLiteral("JOÃO DA SILVA SAUÁ")), 4999.99, 4999.99);
+    // The widest values: a mobile number with its area code among them.
+    const int cod =
+        ordem(*f, cliente(*f, -9999.99, QStringLiteral("JOÃO DA SILVA SAUÁ"), QStringLiteral("(11) 98765-4321")),
+              4999.99, 4999.99);
     QVERIFY(frmPagamento->pagar(cod));
     QVERIFY(frmPagamento->width() >= 347);
     QVERIFY(frmPagamento->height() >= 348);
