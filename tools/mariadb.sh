@@ -7,7 +7,9 @@
 #                             process id is left in mariadb_pid. BUFFER_POOL is
 #                             InnoDB's buffer pool (64M, enough for the tests);
 #                             OPTIONs go to mariadbd as they stand
-#                             ("${mariadb_throwaway[@]}": no waiting for the disk)
+#                             ("${mariadb_throwaway[@]}": no waiting for the disk).
+#                             Fails with 2 when another program has the port
+#                             (start again on another), 1 on any other failure
 #   mariadb_stop DATADIR [PID]  stop it (PID: the process that mariadb_start left)
 #   mariadb_sql DATADIR ...   run the client as the owner over the server's socket
 # Administrators get in only through the socket, as the system user that owns
@@ -74,6 +76,8 @@ mariadb_start() {
     # Files and temporary tables in folders of the server's own: no file access
     # elsewhere, and nothing clearing the system's temporary folder pulls them away.
     mkdir -p -m 700 "$dir.files" "$dir.tmp"
+    local logged=0 # what the log held before this start
+    [ -f "$dir/error.log" ] && logged=$(stat -c %s "$dir/error.log")
     mariadbd --no-defaults $(mariadb_user_args) --datadir="$dir" --socket="$dir/sock" --pid-file="$dir/mariadbd.pid" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --lower-case-table-names=1 \
         --secure-file-priv="$dir.files" --tmpdir="$dir.tmp" \
@@ -81,7 +85,14 @@ mariadb_start() {
     mariadb_pid=$!
     for _ in $(seq 1 300); do
         mariadb_running "$dir" && return 0
-        kill -0 "$mariadb_pid" 2>/dev/null || break # died, e.g. the port was taken meanwhile
+        if ! kill -0 "$mariadb_pid" 2>/dev/null; then
+            # A port found free may be taken before the server binds it, and a
+            # kept one by another program since the last start.
+            if grep -q "Bind on TCP/IP port" < <(tail -c +$((logged + 1)) "$dir/error.log" 2>/dev/null); then
+                return 2
+            fi
+            break
+        fi
         sleep 0.1
     done
     echo "MariaDB did not start; see $dir/error.log" >&2

@@ -7,14 +7,16 @@
 #       kalveo-setup, whose questions read standard input; leaves Setup.ini
 #       and kalveo.conf in PROGRAM_FOLDER. HOME/buffer-pool holds the
 #       server's InnoDB buffer pool (written with the default on the first
-#       run; a size such as 512M or 2G, read at every start)
+#       run; a size such as 512M or 2G, read at every start); HOME/port the
+#       server's port, chosen on the first run and kept, or chosen again when
+#       another program has taken it
 #   shop_server_down
 #       stops the server again, if shop_server_up started it
 
 shop_started= shop_pid=
 
 shop_server_up() {
-    local home=$1 folder=$2 setup=$3 datadir=$1/mariadb port tries=1
+    local home=$1 folder=$2 setup=$3 datadir=$1/mariadb port
     umask 077
     mkdir -p "$home"
     chmod 700 "$home"
@@ -26,13 +28,25 @@ shop_server_up() {
         echo "$home/buffer-pool: \"$pool\" is no size (write one such as 512M or 2G)" >&2
         return 1
     fi
-    [ -s "$home/port" ] || tries=5 # a port chosen now may still be taken before the server binds it
     if ! mariadb_running "$datadir"; then
+        local chosen= started tries=5
         while :; do
-            [ -s "$home/port" ] || mariadb_free_port >"$home/port"
-            if mariadb_start "$datadir" "$(cat "$home/port")" "$pool"; then break; fi
+            if ! [ -s "$home/port" ]; then
+                mariadb_free_port >"$home/port"
+                chosen=1
+            fi
+            started=0
+            mariadb_start "$datadir" "$(cat "$home/port")" "$pool" || started=$?
+            [ "$started" != 0 ] || break
             if kill -0 "$mariadb_pid" 2>/dev/null; then # alive but silent: never a second one
                 shop_started=$datadir shop_pid=$mariadb_pid
+                return 1
+            fi
+            # Another program has the port: the server moves to another one,
+            # which kalveo-setup below writes to kalveo.conf.
+            if [ "$started" = 2 ]; then
+                echo "The port $(cat "$home/port") is taken by another program; the server takes another." >&2
+            elif [ -z "$chosen" ]; then
                 return 1
             fi
             tries=$((tries - 1))

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QtTest>
 
 class TestCommon : public QObject
@@ -317,8 +319,12 @@ void TestCommon::closeRequestReachesListener()
     listener.setWindowTitle(QStringLiteral("watches"));
     QVERIFY(listener.isListening());
     QSignalSpy spy(&listener, &common::CloseListener::closeRequested);
+    auto *server = listener.findChild<QLocalServer *>();
+    QVERIFY(server);
+    QSignalSpy connected(server, &QLocalServer::newConnection);
     QVERIFY(common::postClose(QStringLiteral("TfrmTeste"), QStringLiteral("other title")));
-    QTest::qWait(200);
+    // The message was read once its connection has come and gone.
+    QTRY_VERIFY(connected.count() == 1 && listener.findChildren<QLocalSocket *>().isEmpty());
     QCOMPARE(spy.count(), 0);
     QVERIFY(common::postClose(QStringLiteral("TfrmTeste"), QStringLiteral("watches")));
     QVERIFY(spy.wait(2000));

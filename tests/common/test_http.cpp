@@ -4,6 +4,7 @@
 #include "support/files.h"
 #include "support/httpserver.h"
 
+#include <QNetworkReply>
 #include <QtTest>
 
 #include <optional>
@@ -49,7 +50,8 @@ common::HttpReply TestHttp::post(common::HttpPost &http, const QString &path, in
     if (!started)
         return {};
     [&] { QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 30000); }();
-    QTest::qWait(50);
+    // Its time-out stopped and its reply gone, nothing is left to call back.
+    [&] { QTRY_VERIFY(http.findChildren<QNetworkReply *>().isEmpty()); }();
     [&] { QCOMPARE(calls, 1); }();
     return got.value_or(common::HttpReply{});
 }

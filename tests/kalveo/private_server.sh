@@ -29,7 +29,8 @@ src=$1 bin=$2 first_login=$3
 tmp=$(mktemp -d) # 0700: no other user reaches the sockets below
 out=$tmp/out # where files written through the server would land
 mkdir "$out"
-trap 'shop_server_down; rm -rf "$tmp"' EXIT
+holder=
+trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null; shop_server_down; rm -rf "$tmp"' EXIT
 shop="Oficina d'Ávila \\ \"Centro\""
 failures=0
 fail() {
@@ -45,11 +46,31 @@ other_user() {
     fi
 }
 
-# What the old run.sh left: root and friends without a password.
+# A data folder as run.sh made it before the server was secured with socket
+# authentication: root, at every host it is known by, without a password.
 old_data_folder() {
     mkdir -p "$1" "$1.tmp"
     mariadb-install-db --no-defaults $(mariadb_user_args) --datadir="$1" --tmpdir="$1.tmp" \
         --auth-root-authentication-method=normal --skip-test-db --lower-case-table-names=1 >/dev/null 2>&1
+}
+
+# Another program that listens on a local port, as long as the test wants it.
+hold_port() {
+    exec 4< <(exec perl -MIO::Socket::INET -e '
+        my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => $ARGV[0], Listen => 1, ReuseAddr => 1)
+            or die "$!\n";
+        print "listening\n";
+        close STDOUT;
+        sleep;' "$1")
+    holder=$!
+    read -r -u 4 _ || fail "the port $1 could not be taken"
+    exec 4<&-
+}
+
+let_port_go() {
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+    holder=
 }
 
 check_refused() { # what, then the command; the command must fail
@@ -115,6 +136,19 @@ for case in new old; do
     }
     shop_server_down
     if [ "$case" = new ]; then
+        # A kept port that another program took since: the server moves to
+        # another, keeps it for later starts and tells the program.
+        kept=$(cat "$home/port")
+        hold_port "$kept"
+        shop_server_up "$home" "$folder" "$bin/kalveo-setup" </dev/null >/dev/null 2>"$tmp/moved.err" ||
+            fail "no start while another program has the kept port: $(cat "$tmp/moved.err")"
+        let_port_go
+        moved=$(cat "$home/port")
+        [ "$moved" != "$kept" ] || fail "the port file still holds the taken port"
+        grep -qx "port=$moved" "$folder/kalveo.conf" || fail "kalveo.conf does not hold the new port $moved"
+        tcp=(mariadb --no-defaults --protocol=TCP -h127.0.0.1 -P"$moved")
+        as_tavrin -e "SELECT 1" >/dev/null || fail "the server does not answer on the new port $moved"
+        shop_server_down
         echo "lots" >"$home/buffer-pool"
         if shop_server_up "$home" "$folder" "$bin/kalveo-setup" </dev/null >/dev/null 2>&1; then
             fail "a buffer pool setting that is no size was taken"

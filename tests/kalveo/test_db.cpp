@@ -270,6 +270,7 @@ void TestDb::firstRowSaveWaitsForAnotherStation()
     const db::FirstRow read = db::readFirstRow(QStringLiteral("CONFIG"), compared);
     QCOMPARE(read.cod, qint64(0));
     std::atomic<bool> locked{false};
+    bool waited = false;
     std::thread other([&] {
         const QString name = QStringLiteral("other-station");
         {
@@ -277,7 +278,8 @@ void TestDb::firstRowSaveWaitsForAnotherStation()
             QSqlQuery q(d);
             q.exec(QStringLiteral("select get_lock('kalveo_CONFIG', 10)"));
             locked = true;
-            QThread::msleep(300);
+            // Holds the lock until this station waits for it.
+            waited = testdb::waitUntilAnotherWaits(d, testdb::Lock::User);
             q.exec(QStringLiteral("insert into CONFIG (EMPRESA) values ('OUTRA')"));
             q.exec(QStringLiteral("select release_lock('kalveo_CONFIG')"));
         }
@@ -288,6 +290,7 @@ void TestDb::firstRowSaveWaitsForAnotherStation()
     const db::FirstRowSave result =
         db::saveFirstRow(QStringLiteral("CONFIG"), {{"EMPRESA", QStringLiteral("ESTA")}}, read);
     other.join();
+    QVERIFY(waited);
     QCOMPARE(result.saved, saved);
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from CONFIG")).toInt(), 1);
     const QString stored = saved ? QStringLiteral("ESTA") : QStringLiteral("OUTRA");

@@ -1,5 +1,6 @@
 #include "ostestutil.h"
 
+#include "support/testdb.h"
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/orders/estoque.h"
 #include "kalveo/db/query.h"
@@ -226,6 +227,7 @@ void TestOSLinhas::lastUnitRace()
     const QString source = f->check().connectionName();
     std::atomic<bool> taken{false};
     bool otherGotIt = false;
+    bool waited = false;
     std::thread other([&] {
         {
             QSqlDatabase d = QSqlDatabase::cloneDatabase(source, QStringLiteral("outra-estacao"));
@@ -233,8 +235,8 @@ void TestOSLinhas::lastUnitRace()
                 QSqlQuery(QStringLiteral("start transaction"), d);
                 otherGotIt = orders::takeStock(d, m_tela, 1);
                 taken = true;
-                // Holds the row while this station tries to take it too.
-                QThread::msleep(300);
+                // Holds the row until this station waits for it too.
+                waited = testdb::waitUntilAnotherWaits(d, testdb::Lock::Row);
                 QSqlQuery(QStringLiteral("commit"), d);
             }
             taken = true;
@@ -246,6 +248,7 @@ void TestOSLinhas::lastUnitRace()
     ostest::addPart(1);
     other.join();
     QVERIFY(otherGotIt);
+    QVERIFY(waited);
     const auto shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, semEstoque);

@@ -2,8 +2,10 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 #include <stdexcept>
@@ -51,6 +53,26 @@ void execAdmin(const QString &sql, const QString &database)
         throw std::runtime_error(
             (QStringLiteral("test statement failed: ") + q.lastError().text() + QStringLiteral(" in ") + sql)
                 .toStdString());
+}
+
+bool waitUntilAnotherWaits(const QSqlDatabase &holder, Lock lock)
+{
+    const QString waiting =
+        lock == Lock::User
+            ? QStringLiteral("select count(*) from information_schema.PROCESSLIST where DB = database() and "
+                             "ID <> connection_id() and STATE = 'User lock'")
+            // InnoDB lists a locking read that waits in the optimizer's first
+            // read neither as a lock wait nor as a transaction.
+            : QStringLiteral("select count(*) from information_schema.PROCESSLIST where DB = database() and "
+                             "ID <> connection_id() and (INFO like 'update %' or INFO like '% for update%')");
+    const QDeadlineTimer deadline(10000);
+    QSqlQuery q(holder);
+    do {
+        if (q.exec(waiting) && q.next() && q.value(0).toInt() > 0)
+            return true;
+        QThread::msleep(2);
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 QString createDatabase(const QString &prefix)
