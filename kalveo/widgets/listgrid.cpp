@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -313,29 +314,74 @@ QString fixedWidthSample(RowModel::Format format)
     }
 }
 
-// The font's widths of the Latin-1 characters, read once per fit of a grid.
-rows::Advances advancesOf(const QFontMetricsF &metrics)
+// A font's widths as the grids measure them, kept from fit to fit: the
+// Latin-1 characters' widths cost more to measure than a small grid's read,
+// and a list read again mostly shows the same widest values.
+class FontWidths
 {
-    rows::Advances a;
-    for (int c = 0; c < 256; ++c) {
-        const QChar ch(c);
-        a.latin1[size_t(c)] = ch.isPrint() ? float(metrics.horizontalAdvance(ch)) : 0.0f;
-        a.other = std::max(a.other, a.latin1[size_t(c)]);
+public:
+    explicit FontWidths(const QFont &font) : m_font(font), m_metrics(font), m_height(m_metrics.height())
+    {
+        for (int c = 0; c < 256; ++c) {
+            const QChar ch(c);
+            m_advances.latin1[size_t(c)] = ch.isPrint() ? float(m_metrics.horizontalAdvance(ch)) : 0.0f;
+            m_advances.other = std::max(m_advances.other, m_advances.latin1[size_t(c)]);
+        }
     }
-    return a;
+
+    // The height tells the same font on a screen of another resolution apart.
+    bool isFor(const QFont &font, const QFontMetricsF &metrics) const
+    {
+        return m_font == font && m_height == metrics.height();
+    }
+    const rows::Advances &advances() const { return m_advances; }
+
+    qreal width(const QString &text)
+    {
+        if (const auto known = m_widths.constFind(text); known != m_widths.cend())
+            return *known;
+        // Bounded: a grid's widest values, not every text ever shown.
+        if (m_widths.size() >= 4096)
+            m_widths.clear();
+        const qreal w = m_metrics.horizontalAdvance(text);
+        m_widths.insert(text, w);
+        return w;
+    }
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    qreal m_height;
+    rows::Advances m_advances;
+    QHash<QString, qreal> m_widths;
+};
+
+// The widths of the grid's font; the last few fonts are kept (a skin tried
+// font after font keeps only the latest).
+FontWidths &fontWidths(const QFont &font)
+{
+    // Never destroyed: fonts outliving the application at exit are not safe to free.
+    static auto &known = *new std::vector<std::unique_ptr<FontWidths>>;
+    const QFontMetricsF metrics(font);
+    for (const auto &w : known)
+        if (w->isFor(font, metrics))
+            return *w;
+    if (known.size() >= 8)
+        known.erase(known.begin());
+    known.push_back(std::make_unique<FontWidths>(font));
+    return *known.back();
 }
 
 // The width of the widest value the column shows, as the view writes it.
-qreal widestValue(const QTableView *view, const RowModel &model, int column, const rows::Advances &advances)
+qreal widestValue(const QTableView *view, const RowModel &model, int column, FontWidths &widths)
 {
-    const QFontMetricsF metrics(view->font());
     qreal widest = 0;
-    for (int row : model.widestRows(column, advances)) {
+    for (int row : model.widestRows(column, widths.advances())) {
         const QModelIndex index = model.index(row, column);
         const auto *delegate = qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
         const QVariant value = index.data();
         const QString text = delegate ? delegate->displayText(value, view->locale()) : value.toString();
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+        widest = std::max(widest, widths.width(text));
     }
     return widest;
 }
@@ -352,8 +398,7 @@ void fitColumns(QTableView *view)
     // and a pixel for the rounding of the text's width.
     const int textMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
                            (view->showGrid() ? 1 : 0) + 1;
-    const QFontMetricsF metrics(view->font());
-    const rows::Advances advances = model && model->rowCount() > 0 ? advancesOf(metrics) : rows::Advances{};
+    FontWidths &widths = fontWidths(view->font());
     for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i))
             continue;
@@ -361,8 +406,8 @@ void fitColumns(QTableView *view)
         if (model && i < model->columns().size()) {
             const RowModel::Column &c = model->columns()[i];
             const QString sample = c.sample.isEmpty() ? fixedWidthSample(c.format) : c.sample;
-            const qreal widest = std::max(sample.isEmpty() ? 0.0 : metrics.horizontalAdvance(sample),
-                                          widestValue(view, *model, i, advances));
+            const qreal widest =
+                std::max(sample.isEmpty() ? 0.0 : widths.width(sample), widestValue(view, *model, i, widths));
             if (widest > 0)
                 needed = std::max(needed, int(std::ceil(widest)) + textMargin);
         }
