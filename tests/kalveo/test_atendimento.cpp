@@ -10,9 +10,11 @@
 #include "common/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -49,6 +51,8 @@ private:
     TfrmAtendimentoOnline *open();
     // Runs a script in the page and waits until it has run.
     void run(const QString &script);
+    // Runs a script in the page and returns its value once it has run.
+    QVariant result(const QString &script);
     QWebEngineView *view() { return frmAtendimentoOnline->WebBrowser(); }
 
     QTemporaryDir m_home;
@@ -99,6 +103,18 @@ void TestAtendimento::run(const QString &script)
     bool done = false;
     view()->page()->runJavaScript(script, [&done](const QVariant &) { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+}
+
+QVariant TestAtendimento::result(const QString &script)
+{
+    bool done = false;
+    QVariant value;
+    view()->page()->runJavaScript(script, [&done, &value](const QVariant &v) {
+        value = v;
+        done = true;
+    });
+    QTest::qWaitFor([&done] { return done; }, 10000);
+    return value;
 }
 
 void TestAtendimento::chatPage_data()
@@ -205,6 +221,7 @@ void TestAtendimento::staysOnWebAddresses_data()
     QTest::newRow("local file") << QStringLiteral("file:///etc/hostname") << false;
     QTest::newRow("another page of the server") << QStringLiteral("/outra") << true;
     QTest::newRow("window of its own") << QStringLiteral("popup") << false;
+    QTest::newRow("window of its own, clicked") << QStringLiteral("clicked popup") << false;
 }
 
 void TestAtendimento::staysOnWebAddresses()
@@ -212,20 +229,39 @@ void TestAtendimento::staysOnWebAddresses()
     QFETCH(QString, target);
     QFETCH(bool, followed);
     m_server->setFile(QStringLiteral("/outra"), "<html><head><title>Outra</title></head></html>", "text/html");
+    m_server->setFile(QStringLiteral("/marcador"), "<html><head><title>Marcador</title></head></html>", "text/html");
+    // A click passes the browser's own popup blocking: the window asked for reaches the support window.
+    m_server->setFile(chatPath,
+                      "<html><head><title>Suporte TAVRIN</title></head><body>"
+                      "<button id='abrir' onclick=\"window.aberta = window.open('/outra', '_blank')\">Abrir</button>"
+                      "</body></html>",
+                      "text/html; charset=utf-8");
     open();
     QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("Suporte TAVRIN"), 20000);
-    if (target == QLatin1String("popup"))
+    const auto windows = QApplication::topLevelWidgets().size();
+    if (target == QLatin1String("popup")) {
         run(QStringLiteral("window.open('/outra', '_blank');"));
-    else
+    } else if (target == QLatin1String("clicked popup")) {
+        run(QStringLiteral("document.getElementById('abrir').focus();"));
+        QTest::keyClick(view()->focusProxy(), Qt::Key_Space);
+        // The window the page asked for is closed as soon as the support window refuses it.
+        QTRY_VERIFY_WITH_TIMEOUT(result(QStringLiteral("!!window.aberta && window.aberta.closed")).toBool(), 10000);
+    } else {
         run(QStringLiteral("location.href = '%1';").arg(target));
+    }
     if (followed) {
         QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("Outra"), 20000);
         return;
     }
-    QTest::qWait(500);
-    QCOMPARE(view()->url().path(), chatPath);
-    QCOMPARE(view()->title(), QStringLiteral("Suporte TAVRIN"));
+    // Steps are taken in order: once the next one, to a marker page, is shown, the refused one has been decided.
+    run(QStringLiteral("location.href = '/marcador';"));
+    QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("Marcador"), 20000);
+    const QWebEngineHistory *history = view()->history();
+    QCOMPARE(history->count(), 2);
+    QCOMPARE(history->itemAt(0).url().path(), chatPath);
+    QCOMPARE(history->itemAt(1).url().path(), QStringLiteral("/marcador"));
     QVERIFY(!m_server->requests().contains(QStringLiteral("/outra")));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
 }
 
 void TestAtendimento::serverNotHttpIsTold()
