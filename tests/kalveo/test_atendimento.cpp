@@ -113,7 +113,9 @@ QVariant TestAtendimento::result(const QString &script)
         value = v;
         done = true;
     });
-    QTest::qWaitFor([&done] { return done; }, 10000);
+    // No answer gives an invalid value, which no caller takes for the one it waits for.
+    if (!QTest::qWaitFor([&done] { return done; }, 10000))
+        return {};
     return value;
 }
 
