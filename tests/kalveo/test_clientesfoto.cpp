@@ -1,4 +1,5 @@
 #include "clientestest.h"
+#include "pictures.h"
 
 #include "kalveo/clients/camera.h"
 #include "kalveo/shell/Erros.h"
@@ -7,7 +8,6 @@
 #include "common/dialogs.h"
 #include "common/setupini.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QCameraDevice>
 #include <QMediaDevices>
@@ -18,26 +18,11 @@
 #include <memory>
 
 using namespace clientestest;
+using namespace testpictures;
 using Dialogs::Answer;
 using Dialogs::Kind;
 
 namespace {
-QImage picture(int w, int h, Qt::GlobalColor colour)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
-}
-
-QByteArray jpeg(const QImage &img)
-{
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "JPG");
-    return bytes;
-}
-
 QSize storedSize(KalveoFixture &f, qint64 cod)
 {
     return QImage::fromData(
@@ -84,7 +69,7 @@ private:
 void TestClientesFoto::init()
 {
     clients::setCameraFactory(
-        [] { return std::make_unique<clients::FixedFrameCamera>(cameras(), picture(64, 48, Qt::red)); });
+        [] { return std::make_unique<clients::FixedFrameCamera>(cameras(), filled(64, 48, Qt::red)); });
     f = std::make_unique<KalveoFixture>();
     QVERIFY(f->startAndLogin());
 }
@@ -123,9 +108,10 @@ void TestClientesFoto::photo()
     QFETCH(bool, webcam);
     QFETCH(QSize, size);
     const QString file = f->programFolder() + QStringLiteral("/foto.jpg");
-    QVERIFY(picture(40, 30, Qt::blue).save(file, "JPG"));
+    QVERIFY(filled(40, 30, Qt::blue).save(file, "JPG"));
     const qint64 cod = cliente(*f, QStringLiteral("ANA"));
-    f->exec(QStringLiteral("update CLIENTES set FOTOCLIENTE = ? where COD = ?"), {jpeg(picture(20, 10, Qt::green)), cod});
+    f->exec(QStringLiteral("update CLIENTES set FOTOCLIENTE = ? where COD = ?"),
+            {encoded(filled(20, 10, Qt::green), "JPG"), cod});
     open();
 
     const auto take = [&] {
@@ -169,7 +155,7 @@ void TestClientesFoto::previewStaysOverNewAndLoad()
 {
     const qint64 cod = cliente(*f, QStringLiteral("ANA"));
     f->exec(QStringLiteral("update CLIENTES set FOTOCLIENTE = ? where COD = ?"),
-            {jpeg(picture(20, 10, Qt::green)), cod});
+            {encoded(filled(20, 10, Qt::green), "JPG"), cod});
     open();
     click("WebCam");
     click("Capturar Foto");
@@ -213,8 +199,7 @@ void TestClientesFoto::corruptStoredPhoto()
     QCOMPARE(save(Answer::Ok).size(), 2);
     QCOMPARE(f->scalar(QStringLiteral("select BAIRRO from CLIENTES where COD = ?"), {cod}).toString(),
              QStringLiteral("CENTRO"));
-    QCOMPARE(f->scalar(QStringLiteral("select FOTOCLIENTE from CLIENTES where COD = ?"), {cod}).toByteArray(),
-             stored);
+    QCOMPARE(f->scalar(QStringLiteral("select FOTOCLIENTE from CLIENTES where COD = ?"), {cod}).toByteArray(), stored);
 }
 
 void TestClientesFoto::noCamera_data()
@@ -232,8 +217,7 @@ void TestClientesFoto::noCamera()
     if (system)
         clients::setCameraFactory({});
     else
-        clients::setCameraFactory(
-            [] { return std::make_unique<clients::FixedFrameCamera>(QStringList{}, QImage()); });
+        clients::setCameraFactory([] { return std::make_unique<clients::FixedFrameCamera>(QStringList{}, QImage()); });
     destroyKalveoWindows();
     QVERIFY(f->startAndLogin());
     open();
@@ -268,7 +252,7 @@ clients::FixedFrameCamera *TestClientesFoto::previewOnTestCamera()
 {
     auto made = std::make_shared<clients::FixedFrameCamera *>(nullptr);
     clients::setCameraFactory([made] {
-        auto camera = std::make_unique<clients::FixedFrameCamera>(cameras(), picture(64, 48, Qt::red));
+        auto camera = std::make_unique<clients::FixedFrameCamera>(cameras(), filled(64, 48, Qt::red));
         *made = camera.get();
         return camera;
     });
@@ -336,7 +320,7 @@ void TestClientesFoto::driverDialogLeavesCaptureReady()
     QFETCH(bool, ok);
     QFETCH(int, device);
     const QString file = f->programFolder() + QStringLiteral("/foto.jpg");
-    QVERIFY(picture(40, 30, Qt::blue).save(file, "JPG"));
+    QVERIFY(filled(40, 30, Qt::blue).save(file, "JPG"));
     clients::FixedFrameCamera *camera = previewOnTestCamera();
     QVERIFY(camera && camera->running());
     QCOMPARE(frmClientes->ui()->btCaptura->text(), QStringLiteral("Tirar Foto"));

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "pictures.h"
 #include "screen.h"
 
 #include "kalveo/db/session.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -27,6 +27,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace testpictures;
 using Answer = Dialogs::Answer;
 using Kind = Dialogs::Kind;
 
@@ -44,22 +45,6 @@ QStringList boxes()
                                           : u"other|"_s) +
                    s.text;
     return out;
-}
-
-QImage filled(int width, int height, const QColor &colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 const struct {

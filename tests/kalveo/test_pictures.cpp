@@ -1,4 +1,5 @@
 #include "clientestest.h"
+#include "pictures.h"
 
 #include "kalveo/db/session.h"
 #include "kalveo/shell/Erros.h"
@@ -9,7 +10,6 @@
 #include "common/dialogs.h"
 #include "support/ownserver.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStackedWidget>
@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace clientestest;
+using namespace testpictures;
 using namespace Qt::StringLiterals;
 using Dialogs::Answer;
 using Dialogs::Kind;
@@ -30,22 +31,6 @@ QImage noise(int width, int height)
     for (int y = 0; y < height; ++y)
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), width);
     return image;
-}
-
-QImage small(Qt::GlobalColor colour)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
-QByteArray jpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }
 
 QStringList texts(const QList<Dialogs::Shown> &shown)
@@ -100,8 +85,8 @@ void TestPictures::initTestCase()
     // At the stored size already.
     QVERIFY(camera.copy(0, 0, 1024, 683).save(file(u"medio.jpg"_s), "JPG", 95));
     QVERIFY(camera.copy(0, 0, 1024, 683).save(file(u"medio.bmp"_s), "BMP"));
-    QVERIFY(small(Qt::green).save(file(u"pequena.jpg"_s), "JPG"));
-    QVERIFY(small(Qt::green).save(file(u"pequena.bmp"_s), "BMP"));
+    QVERIFY(filled(40, 30, Qt::green).save(file(u"pequena.jpg"_s), "JPG"));
+    QVERIFY(filled(40, 30, Qt::green).save(file(u"pequena.bmp"_s), "BMP"));
 }
 
 void TestPictures::start(qint64 packet)
@@ -219,7 +204,7 @@ void TestPictures::tooLargeForTheServer()
 
     if (window == u"Clientes"_s) {
         const qint64 cod = cliente(*f, u"ANA"_s);
-        const QByteArray before = jpeg(small(Qt::red));
+        const QByteArray before = encoded(filled(40, 30, Qt::red), "JPG");
         f->exec(u"update CLIENTES set FOTOCLIENTE = ? where COD = ?"_s, {before, cod});
         open();
         load(u"ANA"_s);
