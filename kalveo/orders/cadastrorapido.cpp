@@ -43,7 +43,7 @@ struct Extra {
 struct CadastroRapido::Painel {
     Cadastro cadastro;
     const char *panel, *caption, *label, *edit, *button, *close;
-    QSize size;
+    QSize size{265, 121}; // the panels with a name only
     QPoint place;
     const char *table, *column;
     const char *already, *taken, *takenCaption;
@@ -66,7 +66,6 @@ const QList<CadastroRapido::Painel> &paineis()
          .edit = "edProduto",
          .button = "btCadastraProduto",
          .close = "btFecharPanelProdutos",
-         .size = {265, 121},
          .place = {75, 77},
          .table = "PRODUTOS",
          .column = "PRODUTO",
@@ -80,7 +79,6 @@ const QList<CadastroRapido::Painel> &paineis()
          .edit = "edMarca",
          .button = "btCadastraMarca",
          .close = "btFecharPanelMarca",
-         .size = {265, 121},
          .place = {75, 105},
          .table = "MARCAS",
          .column = "MARCA",
@@ -94,7 +92,6 @@ const QList<CadastroRapido::Painel> &paineis()
          .edit = "edModelo",
          .button = "btCadastraModelo",
          .close = "btFecharPanelModelo",
-         .size = {265, 121},
          .place = {75, 133},
          .table = "MODELOS",
          .column = "MODELO",
@@ -108,7 +105,6 @@ const QList<CadastroRapido::Painel> &paineis()
          .edit = "edRevendedor",
          .button = "btCadastraRevendedor",
          .close = "btFecharPanelRevendedor",
-         .size = {265, 121},
          .place = {75, 225},
          .table = "REVENDEDORES",
          .column = "REVENDEDOR",
@@ -122,7 +118,6 @@ const QList<CadastroRapido::Painel> &paineis()
          .edit = "edStatus",
          .button = "btCadastraStatus",
          .close = "btFechaPanelStatus",
-         .size = {265, 121},
          .place = {446, 217},
          .table = "STATUS",
          .column = "STATUS",
@@ -136,7 +131,6 @@ const QList<CadastroRapido::Painel> &paineis()
          .edit = "edGarantias",
          .button = "btCadastrarGarantia",
          .close = "btFecharPanelGarantia",
-         .size = {265, 121},
          .place = {207, 202},
          .table = "GARANTIA",
          .column = "GARANTIA",

@@ -67,10 +67,7 @@ std::optional<Ordem> lerOrdem(qint64 cod)
 
 void gravarOrdem(qint64 cod, const db::Params &columns)
 {
-    const int changed = db::updateByCod(QStringLiteral("OS"), cod, columns);
-    if (changed == 0 &&
-        db::scalar(QStringLiteral("SELECT COUNT(*) FROM OS WHERE COD = :COD"), {{"COD", cod}}).toInt() == 0)
-        throw std::runtime_error("A O.S foi excluída por outra estação; nada foi salvo.");
+    db::updateByCod(QStringLiteral("OS"), cod, columns);
     // The entry moment: the first save stamps it, every later one keeps it.
     db::exec(
         QStringLiteral("UPDATE OS SET DATA = COALESCE(DATA, :DATA), HORA = COALESCE(HORA, :HORA) WHERE COD = :COD"),

@@ -40,8 +40,8 @@ struct Ordem {
 // The order while it is open; nothing when it is closed or gone.
 std::optional<Ordem> lerOrdem(qint64 cod);
 // Writes the editor's columns into the order; its entry date and time are
-// stamped by the first save where empty and kept by every later one. Throws
-// when the order is gone.
+// stamped by the first save where empty and kept by every later one. Runs
+// under the order's row lock (naOSAberta), which already refused a gone order.
 void gravarOrdem(qint64 cod, const db::Params &columns);
 // Whether the order is still open.
 bool osAberta(qint64 cod);
