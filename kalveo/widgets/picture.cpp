@@ -65,12 +65,12 @@ PictureFile readPictureFile(const QString &path, const QByteArray &format)
     const QSize size = reader.size();
     // A large JPEG is decoded at a fraction of its size, so that no camera's
     // picture needs its whole size in memory.
-    if (size.isValid() && fitted(size) != size)
+    picture.reduced = size.isValid() && fitted(size) != size;
+    if (picture.reduced)
         reader.setScaledSize(fitted(size));
     QImage image = reader.read();
     if (image.isNull())
         unreadable(path, format);
-    picture.reduced = size.isValid() ? fitted(size) != size : false;
     if (fitted(image.size()) != image.size()) {
         image = reducedPicture(image);
         picture.reduced = true;
