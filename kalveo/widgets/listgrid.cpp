@@ -375,14 +375,26 @@ FontWidths &fontWidths(const QFont &font)
 // The width of the widest value the column shows, as the view writes it.
 qreal widestValue(const QTableView *view, const RowModel &model, int column, FontWidths &widths)
 {
-    qreal widest = 0;
-    for (int row : model.widestRows(column, widths.advances())) {
+    const rows::Advances &advances = widths.advances();
+    std::vector<std::pair<float, QString>> texts;
+    for (int row : model.widestRows(column, advances)) {
         const QModelIndex index = model.index(row, column);
         const auto *delegate = qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
         const QVariant value = index.data();
-        const QString text = delegate ? delegate->displayText(value, view->locale()) : value.toString();
-        widest = std::max(widest, widths.width(text));
+        QString text = delegate ? delegate->displayText(value, view->locale()) : value.toString();
+        texts.emplace_back(advances.of(text), std::move(text));
     }
+    // A calculated column names every row: only the widest few by their
+    // characters are shaped, as a stored column picks them.
+    constexpr size_t shaped = 8;
+    if (texts.size() > shaped) {
+        std::partial_sort(texts.begin(), texts.begin() + shaped, texts.end(),
+                          [](const auto &a, const auto &b) { return a.first > b.first; });
+        texts.resize(shaped);
+    }
+    qreal widest = 0;
+    for (const auto &[estimate, text] : texts)
+        widest = std::max(widest, widths.width(text));
     return widest;
 }
 

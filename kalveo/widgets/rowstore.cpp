@@ -143,15 +143,9 @@ std::vector<qsizetype> Column::widest(const Advances &advances, int count) const
     const qsizetype n = size();
     switch (m_kind) {
     case Kind::Text: {
-        const QChar *text = m_text.constData();
-        for (qsizetype r = 0; r < n; ++r) {
-            float width = 0;
-            for (qsizetype i = textStart(r); i < textEnd(r); ++i) {
-                const char16_t c = text[i].unicode();
-                width += c < 256 ? advances.latin1[c] : advances.other;
-            }
-            consider(width, r);
-        }
+        const QStringView text(m_text);
+        for (qsizetype r = 0; r < n; ++r)
+            consider(advances.of(text.sliced(textStart(r), textEnd(r) - textStart(r))), r);
         break;
     }
     case Kind::Bytes:

@@ -21,6 +21,14 @@ namespace widgets::rows {
 struct Advances {
     std::array<float, 256> latin1{};
     float other = 0;
+    // A text's width estimated from its characters alone.
+    float of(QStringView text) const
+    {
+        float width = 0;
+        for (const QChar c : text)
+            width += c.unicode() < 256 ? latin1[c.unicode()] : other;
+        return width;
+    }
 };
 
 class Column
