@@ -15,11 +15,13 @@
 #include "common/setupini.h"
 #include "common/textcase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 #include <QSqlQuery>
 #include <QStyle>
 
@@ -34,6 +36,10 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A logged-off station takes no work: while the login is up every other
+    // window, open or opened meanwhile, keeps its state but takes no input.
+    setWindowModality(Qt::ApplicationModal);
+    common::connectGuarded(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TfrmSplash::keepKeyboard);
     setFixedSize(512, 291);
     widgets::place(this, widgets::Placement::Desktop);
 
@@ -180,6 +186,16 @@ void TfrmSplash::focusLogin()
     raise();
     activateWindow();
     m_ui->edValidarLogin->setFocus();
+}
+
+void TfrmSplash::keepKeyboard(QWindow *focused)
+{
+    // A window that comes up meanwhile (a timer, another channel) takes no
+    // input; the keys typed stay with the login.
+    if (focused && focused != windowHandle() && QApplication::activeModalWidget() == this) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TfrmSplash::updateEntrar()

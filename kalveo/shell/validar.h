@@ -7,6 +7,7 @@
 namespace Ui {
 class TfrmSplash;
 }
+class QWindow;
 namespace db {
 class DbError;
 }
@@ -46,6 +47,7 @@ private:
     void FormCreate();
     void FormShow();
     void updateEntrar();
+    void keepKeyboard(QWindow *focused);
     std::unique_ptr<Ui::TfrmSplash> m_ui;
     bool m_ready = false;
     bool m_unreachableShown = false;

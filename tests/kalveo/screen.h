@@ -81,6 +81,26 @@ template <typename W> W *openFromMenu(QWidget *main, const QString &item, W *&wi
     return window;
 }
 
+// Input the way the window system delivers it: to the control's window,
+// where a modal window's hold applies (QTest on a widget goes around it).
+inline void windowClick(QWidget *control)
+{
+    QWidget *window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+}
+
+inline void windowKey(QWidget *window, Qt::Key key)
+{
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+// Plain ASCII only, one key per character.
+inline void windowType(QWidget *window, const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
 // Replaces a box's text by typing, as a user who selects all first (an empty
 // text leaves the box empty).
 inline void retype(QWidget *box, const QString &text)
