@@ -114,7 +114,12 @@ void TfrmClientes::btCapturaClick()
             Dialogs::openFile(this, QStringLiteral("Abrir"), QDir::homePath(), QStringLiteral("JPG (*.jpg)"));
         if (path.isEmpty())
             return;
-        setNewPhoto(widgets::readPictureFile(path).image);
+        const widgets::PictureFile picture = widgets::readPictureFile(path);
+        if (!picture.refused.isEmpty()) {
+            Dialogs::warning(this, fotoTitle, picture.refused);
+            return;
+        }
+        setNewPhoto(picture.image);
         return;
     }
     if (m_ui->rbWebCam->isChecked()) {

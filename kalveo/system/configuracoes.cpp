@@ -14,11 +14,8 @@
 #include "common/textcase.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
-
-#include <stdexcept>
 
 TfrmConfig *frmConfig = nullptr;
 
@@ -37,14 +34,9 @@ QStringList pictureColumns()
     return {QStringLiteral("FOTOINI"), QStringLiteral("TIPOIMAGE")};
 }
 
-// Every picture format that the program can load, as the dialog offers them.
-QString pictureFilter()
-{
-    QStringList patterns;
-    for (const QByteArray &suffix : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(suffix);
-    return QStringLiteral("Imagens (%1);;Todos os arquivos (*)").arg(patterns.join(QLatin1Char(' ')));
-}
+// The pictures that the login window and the printouts show, by the letters
+// their names end with.
+const QString pictureFilter = QStringLiteral("Imagens JPG ou BMP (*.jpg *.JPG *.bmp *.BMP);;Todos os arquivos (*)");
 } // namespace
 
 TfrmConfig::TfrmConfig(QWidget *parent) : widgets::ToolWindow(parent), m_ui(std::make_unique<Ui::TfrmConfig>())
@@ -102,19 +94,27 @@ void TfrmConfig::showPicture(const db::FirstRow &row)
 
 void TfrmConfig::btCapturarClick()
 {
-    const QString path = Dialogs::openFile(this, QStringLiteral("Abrir Imagem"), {}, pictureFilter());
+    const QString path = Dialogs::openFile(this, QStringLiteral("Abrir Imagem"), {}, pictureFilter);
     if (path.isEmpty())
         return;
-    // The type is what the file's name ends with, letter case kept ("peg" for
-    // .jpeg); the picture is read as that type, as every showing will read it.
+    // The type is what the file's name ends with, letter case kept; the
+    // picture is read as that type, as every showing will read it. A type
+    // that the showings leave out would be stored and never seen.
     const QString type = path.right(3);
-    const char *shown = db::companyPictureFormat(type);
-    const QByteArray format = shown ? QByteArray(shown) : widgets::pictureFormatOfName(path);
-    if (format.isEmpty())
-        throw std::runtime_error(QStringLiteral("O arquivo \"%1\" não é uma imagem que o programa possa ler.")
-                                     .arg(QFileInfo(path).fileName())
-                                     .toStdString());
+    const char *format = db::companyPictureFormat(type);
+    if (!format) {
+        Dialogs::warning(this, windowTitle(),
+                         QStringLiteral("O arquivo \"%1\" não serve como imagem da empresa: a tela de abertura e as "
+                                        "impressões mostram só imagens JPG ou BMP, com o nome terminado em .jpg, "
+                                        ".JPG, .bmp ou .BMP. Nada foi gravado.")
+                             .arg(QFileInfo(path).fileName()));
+        return;
+    }
     const widgets::PictureFile picture = widgets::readPictureFile(path, format);
+    if (!picture.refused.isEmpty()) {
+        Dialogs::warning(this, windowTitle(), picture.refused);
+        return;
+    }
     // A picture of a storable size keeps the file's own bytes; a larger one is
     // stored reduced, in the same format.
     const QByteArray bytes = picture.reduced && widgets::canEncodePicture(format)

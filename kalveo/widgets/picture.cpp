@@ -40,6 +40,23 @@ QString megabytes(qint64 bytes)
                                  .toStdString());
 }
 
+QString tooLargeFile(const QString &path)
+{
+    return QStringLiteral("O arquivo \"%1\" tem mais de %2 MB, o máximo que o programa aceita numa imagem. Nada "
+                          "foi gravado: escolha uma imagem menor.")
+        .arg(QFileInfo(path).fileName())
+        .arg(mostPictureFileBytes / (1024 * 1024));
+}
+
+QString tooManyPixels(const QString &path, const QSize &size)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("A imagem do arquivo \"%1\" tem %2 × %3 pixels, mais que os %4 megapixels que o programa "
+                          "aceita numa imagem. Nada foi gravado: escolha uma imagem menor.")
+        .arg(QFileInfo(path).fileName(), brazil.toString(size.width()), brazil.toString(size.height()))
+        .arg(mostPictureMegapixels);
+}
+
 QSize fitted(const QSize &size)
 {
     if (size.width() <= storedPictureSide && size.height() <= storedPictureSide)
@@ -55,14 +72,29 @@ PictureFile readPictureFile(const QString &path, const QByteArray &format)
         throw std::runtime_error(QStringLiteral("O arquivo \"%1\" não pôde ser aberto: %2")
                                      .arg(QFileInfo(path).fileName(), file.errorString())
                                      .toStdString());
+    const auto refused = [](const QString &why) {
+        PictureFile nothing;
+        nothing.refused = why;
+        return nothing;
+    };
+    // A file's size is known before anything is read; a device that tells
+    // none is read no further than the limit.
+    if (file.size() > mostPictureFileBytes)
+        return refused(tooLargeFile(path));
     PictureFile picture;
-    picture.bytes = file.readAll();
+    picture.bytes = file.read(file.isSequential() ? mostPictureFileBytes + 1 : file.size());
+    if (picture.bytes.size() > mostPictureFileBytes)
+        return refused(tooLargeFile(path));
     QBuffer buffer(&picture.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     // The type the name gives, never another one found in the content.
     reader.setAutoDetectImageFormat(format.isEmpty());
+    // The size its header states: decoding a picture beyond any photo would
+    // hold the window for long.
     const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > mostPictureMegapixels * 1000 * 1000)
+        return refused(tooManyPixels(path, size));
     // A large JPEG is decoded at a fraction of its size, so that no camera's
     // picture needs its whole size in memory.
     picture.reduced = size.isValid() && fitted(size) != size;
@@ -77,12 +109,6 @@ PictureFile readPictureFile(const QString &path, const QByteArray &format)
     }
     picture.image = image;
     return picture;
-}
-
-QByteArray pictureFormatOfName(const QString &path)
-{
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
 QImage reducedPicture(const QImage &picture)

@@ -13,22 +13,26 @@ namespace widgets {
 // The longest side of a stored picture, in pixels.
 inline constexpr int storedPictureSide = 1024;
 
+// Far beyond any camera's photo or any logo: a file or a picture larger than
+// these is refused before it is read or decoded, so that a wrong choice
+// neither fills the memory nor holds the window.
+inline constexpr qint64 mostPictureFileBytes = 100LL * 1024 * 1024;
+inline constexpr qint64 mostPictureMegapixels = 200;
+
 // A picture file as read for storing.
 struct PictureFile {
     QImage image;         // at most storedPictureSide on its longest side
     bool reduced = false; // smaller than the file's own
     QByteArray bytes;     // the file's own bytes
+    QString refused;      // why it was not read (too large), in Portuguese; then nothing else is set
 };
 
 // Reads the picture in the file at `path` as `format` ("jpeg", "bmp"; empty:
-// whatever its content is), scaled down while it is decoded. Throws
+// whatever its content is), scaled down while it is decoded. A file or a
+// picture beyond the limits above comes back refused, unread. Throws
 // std::runtime_error in Portuguese when the file cannot be read, or is no
 // picture of that format.
 PictureFile readPictureFile(const QString &path, const QByteArray &format = {});
-
-// The reader's format that the file's name gives ("jpg", "png"), by its
-// suffix in any letter case; empty when the program reads no such pictures.
-QByteArray pictureFormatOfName(const QString &path);
 
 // The picture scaled down, never up, to storedPictureSide on its longest side.
 QImage reducedPicture(const QImage &picture);

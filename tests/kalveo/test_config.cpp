@@ -72,6 +72,8 @@ private slots:
     void picture();
     void pictureNotStored_data();
     void pictureNotStored();
+    void pictureNotShownIsRefused_data();
+    void pictureNotShownIsRefused();
     void skinTriedSavedAndLoadedAtNextStart();
     void pictureReadAsItsNameSays_data();
     void pictureReadAsItsNameSays();
@@ -205,13 +207,10 @@ void TestConfig::picture_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("jpg") << u"logo.jpg"_s << u"JPG"_s << u"jpg"_s << true;
-    QTest::newRow("JPG") << u"LOGO.JPG"_s << u"JPG"_s << u"JPG"_s << true;
-    QTest::newRow("jpeg") << u"logo.jpeg"_s << u"JPG"_s << u"peg"_s << false;
-    QTest::newRow("Jpg") << u"logo.Jpg"_s << u"JPG"_s << u"Jpg"_s << false;
-    QTest::newRow("bmp") << u"logo.bmp"_s << u"BMP"_s << u"bmp"_s << true;
-    QTest::newRow("png") << u"logo.png"_s << u"PNG"_s << u"png"_s << false;
+    QTest::newRow("jpg") << u"logo.jpg"_s << u"JPG"_s << u"jpg"_s;
+    QTest::newRow("JPG") << u"LOGO.JPG"_s << u"JPG"_s << u"JPG"_s;
+    QTest::newRow("bmp") << u"logo.bmp"_s << u"BMP"_s << u"bmp"_s;
+    QTest::newRow("BMP") << u"LOGO.BMP"_s << u"BMP"_s << u"BMP"_s;
 }
 
 void TestConfig::picture()
@@ -219,7 +218,6 @@ void TestConfig::picture()
     QFETCH(QString, file);
     QFETCH(QString, format);
     QFETCH(QString, type);
-    QFETCH(bool, shown);
     const QString path = QDir(f->programFolder()).filePath(file);
     QVERIFY(filled(120, 80, QColor(200, 30, 30)).save(path, format.toLatin1().constData()));
     QFile saved(path);
@@ -233,7 +231,7 @@ void TestConfig::picture()
     screen::click(frmConfig, u"Capturar Logotipo Empresa"_s);
     QCOMPARE(boxes(), (QStringList{u"other|"_s, u"confirm|Deseja Salvar imgem de abertura?"_s,
                                    u"plain|Imagem Salva com Sucesso"_s}));
-    // Shown here at once, whatever its type.
+    // Shown here at once.
     QVERIFY(!companyPicture()->pixmap().isNull());
     QCOMPARE(f->scalar(u"select TIPOIMAGE from CONFIG"_s).toString(), type);
     QCOMPARE(f->scalar(u"select FOTOINI from CONFIG"_s).toByteArray(), bytes);
@@ -244,14 +242,13 @@ void TestConfig::picture()
         if (a->text() == u"Logoff"_s)
             a->trigger();
     QVERIFY(frmSplash->isVisible());
-    QCOMPARE(!Session::instance().companyPicture().isNull(), shown);
-    if (shown)
-        QCOMPARE(Session::instance().companyPicture().pixelColor(60, 40).red() > 150, true);
+    QVERIFY(!Session::instance().companyPicture().isNull());
+    QVERIFY(Session::instance().companyPicture().pixelColor(60, 40).red() > 150);
 
-    // Here, at the next start, only a shown type.
+    // And here at the next start.
     restart();
     open();
-    QCOMPARE(!companyPicture()->pixmap().isNull(), shown);
+    QVERIFY(!companyPicture()->pixmap().isNull());
 }
 
 void TestConfig::pictureNotStored_data()
@@ -299,6 +296,57 @@ void TestConfig::pictureNotStored()
         QVERIFY2(frmErros->message().contains(u"não é uma imagem"_s), qPrintable(frmErros->message()));
     // The picture stays in this window only.
     QCOMPARE(!companyPicture()->pixmap().isNull(), picture);
+}
+
+// The login window and the printouts show JPG and BMP pictures only, told by
+// the name's last three letters as they stand: any other file is refused
+// before the question, and what is stored stays as it was.
+void TestConfig::pictureNotShownIsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("storedType");
+    QTest::newRow("png") << u"logo.png"_s << u"PNG"_s << u"jpg"_s;
+    QTest::newRow("PNG, over a stored png") << u"LOGO.PNG"_s << u"PNG"_s << u"png"_s;
+    QTest::newRow("jpeg") << u"logo.jpeg"_s << u"JPG"_s << u"jpg"_s;
+    QTest::newRow("mixed case Jpg") << u"logo.Jpg"_s << u"JPG"_s << u"BMP"_s;
+    QTest::newRow("gif") << u"logo.gif"_s << u"PNG"_s << u"jpg"_s;
+    QTest::newRow("ico") << u"logo.ico"_s << u"ICO"_s << u"jpg"_s;
+    QTest::newRow("JPEG named .txt") << u"logo.txt"_s << u"JPG"_s << u"jpg"_s;
+}
+
+void TestConfig::pictureNotShownIsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, content);
+    QFETCH(QString, storedType);
+    const bool storedShown = storedType != u"png"_s;
+    const QByteArray stored =
+        encoded(filled(60, 40, Qt::red), storedType == u"png"_s ? "PNG" : storedType.toUpper().toLatin1().constData());
+    f->exec(u"update CONFIG set FOTOINI = ?, TIPOIMAGE = ?"_s, {stored, storedType});
+    const QString path = QDir(f->programFolder()).filePath(file);
+    QVERIFY(filled(60, 40, QColor(20, 160, 40)).save(path, content.toLatin1().constData()));
+    open();
+    QCOMPARE(!companyPicture()->pixmap().isNull(), storedShown);
+    QVERIFY(boxes().isEmpty());
+
+    capture(path, false);
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    // The dialog offers what the showings show.
+    QCOMPARE(shown[0].filter, u"Imagens JPG ou BMP (*.jpg *.JPG *.bmp *.BMP);;Todos os arquivos (*)"_s);
+    QCOMPARE(shown[1].kind, Kind::Warning);
+    QCOMPARE(shown[1].caption, u"Configurações"_s);
+    QCOMPARE(shown[1].text, u"O arquivo \"%1\" não serve como imagem da empresa: a tela de abertura e as "
+                            "impressões mostram só imagens JPG ou BMP, com o nome terminado em .jpg, .JPG, .bmp ou "
+                            ".BMP. Nada foi gravado."_s.arg(file));
+    QVERIFY(!frmErros->isVisible());
+    QCOMPARE(f->scalar(u"select FOTOINI from CONFIG"_s).toByteArray(), stored);
+    QCOMPARE(f->scalar(u"select TIPOIMAGE from CONFIG"_s).toString(), storedType);
+    // The window keeps the picture it showed.
+    QCOMPARE(!companyPicture()->pixmap().isNull(), storedShown);
+    if (storedShown)
+        QVERIFY(companyPicture()->pixmap().toImage().pixelColor(10, 10).red() > 150);
 }
 
 void TestConfig::skinTriedSavedAndLoadedAtNextStart()
@@ -370,8 +418,6 @@ void TestConfig::pictureReadAsItsNameSays_data()
     QTest::newRow("PNG named .jpg") << u"logo.jpg"_s << u"PNG"_s << u"não é uma imagem JPEG"_s;
     QTest::newRow("PNG named .JPG") << u"LOGO.JPG"_s << u"PNG"_s << u"não é uma imagem JPEG"_s;
     QTest::newRow("JPEG named .bmp") << u"logo.bmp"_s << u"JPG"_s << u"não é uma imagem BMP"_s;
-    QTest::newRow("JPEG named .png") << u"logo.png"_s << u"JPG"_s << u"não é uma imagem PNG"_s;
-    QTest::newRow("JPEG named .txt") << u"logo.txt"_s << u"JPG"_s << u"não é uma imagem que o programa"_s;
     QTest::newRow("BMP named .BMP: stored") << u"LOGO.BMP"_s << u"BMP"_s << QString();
 }
 

@@ -11,11 +11,14 @@
 #include "support/ownserver.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace clientestest;
 using namespace testpictures;
@@ -31,6 +34,26 @@ QImage noise(int width, int height)
     for (int y = 0; y < height; ++y)
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), width);
     return image;
+}
+
+// The peak of the memory starts over from what the test holds now.
+void resetPeakMemory()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    QVERIFY(clear.open(QIODevice::WriteOnly));
+    QCOMPARE(clear.write("5"), 1);
+}
+
+// The most memory the test has held since the last reset, in bytes.
+qint64 peakMemory()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
 }
 
 QStringList texts(const QList<Dialogs::Shown> &shown)
@@ -58,6 +81,8 @@ private slots:
     void bigFileStoredReduced();
     void tooLargeForTheServer_data();
     void tooLargeForTheServer();
+    void beyondAnyPicture_data();
+    void beyondAnyPicture();
 
 private:
     // A fresh shop whose server takes statements of at most `packet` bytes.
@@ -66,6 +91,8 @@ private:
     void openConfig() { screen::openFromMenu(frmInicial, u"Configurações"_s, frmConfig); }
     void captureCompanyPicture(const QString &path, bool asked);
     void choosePhoto(const QString &path);
+    // A client with `photo`, loaded in the client window; the client's code.
+    qint64 loadClientWithPhoto(const QByteArray &photo);
 
     std::unique_ptr<OwnServer> m_server;
     QTemporaryDir m_files;
@@ -87,6 +114,31 @@ void TestPictures::initTestCase()
     QVERIFY(camera.copy(0, 0, 1024, 683).save(file(u"medio.bmp"_s), "BMP"));
     QVERIFY(filled(40, 30, Qt::green).save(file(u"pequena.jpg"_s), "JPG"));
     QVERIFY(filled(40, 30, Qt::green).save(file(u"pequena.bmp"_s), "BMP"));
+
+    // Beyond any photo or logo. A file of 1 GiB that holds a picture at its
+    // start, and takes no room on the disk.
+    QFile enorme(file(u"enorme.jpg"_s));
+    QVERIFY(enorme.open(QIODevice::WriteOnly));
+    enorme.write(encoded(filled(40, 30, Qt::green), "JPG"));
+    QVERIFY(enorme.resize(qint64(1) << 30));
+    enorme.close();
+    struct stat onDisk = {};
+    QVERIFY(::stat(QFile::encodeName(enorme.fileName()).constData(), &onDisk) == 0);
+    QVERIFY2(onDisk.st_blocks * 512 < 1024 * 1024, "the 1 GiB file is not sparse here");
+    // Small files whose headers state pictures beyond any photo.
+    const auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile out(file(name));
+        return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    const QSize huge(30000, 30000);
+    QVERIFY(write(u"gigante.png"_s, blackPng(huge.width(), huge.height())));
+    QVERIFY(write(u"gigante.jpg"_s, statingSize(encoded(filled(64, 64, Qt::green), "JPG"), huge)));
+    // A bitmap's reader takes no more than 16,384 x 16,384 pixels.
+    const QSize hugeBitmap(18000, 12000);
+    QVERIFY(write(u"gigante.bmp"_s, statingSize(encoded(filled(64, 64, Qt::green), "BMP"), hugeBitmap)));
+    QCOMPARE(QImageReader(file(u"gigante.png"_s)).size(), huge);
+    QCOMPARE(QImageReader(file(u"gigante.jpg"_s)).size(), huge);
+    QCOMPARE(QImageReader(file(u"gigante.bmp"_s)).size(), hugeBitmap);
 }
 
 void TestPictures::start(qint64 packet)
@@ -122,6 +174,15 @@ void TestPictures::choosePhoto(const QString &path)
     click("Arquivo");
     Dialogs::queueFile(path);
     click("Capturar Foto");
+}
+
+qint64 TestPictures::loadClientWithPhoto(const QByteArray &photo)
+{
+    const qint64 cod = cliente(*f, u"ANA"_s);
+    f->exec(u"update CLIENTES set FOTOCLIENTE = ? where COD = ?"_s, {photo, cod});
+    open();
+    load(u"ANA"_s);
+    return cod;
 }
 
 void TestPictures::bigFileStoredReduced_data()
@@ -203,11 +264,8 @@ void TestPictures::tooLargeForTheServer()
     };
 
     if (window == u"Clientes"_s) {
-        const qint64 cod = cliente(*f, u"ANA"_s);
         const QByteArray before = encoded(filled(40, 30, Qt::red), "JPG");
-        f->exec(u"update CLIENTES set FOTOCLIENTE = ? where COD = ?"_s, {before, cod});
-        open();
-        load(u"ANA"_s);
+        const qint64 cod = loadClientWithPhoto(before);
         choosePhoto(file(name));
         refusedOrNot(u"Foto do Cliente"_s, 1);
         if (QTest::currentTestFailed())
@@ -229,6 +287,76 @@ void TestPictures::tooLargeForTheServer()
         QCOMPARE(screen::field<QLabel>(frmConfig, u"Imagem da Empresa"_s)->pixmap().isNull(), refused);
     }
     QVERIFY(!frmErros->isVisible());
+}
+
+// A file or a picture beyond any photo or logo is refused before it is read
+// or decoded: the memory stays where it was, nothing is asked and nothing
+// changes.
+void TestPictures::beyondAnyPicture_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+    const QString tooLarge = u"O arquivo \"enorme.jpg\" tem mais de 100 MB, o máximo que o programa aceita numa "
+                             "imagem. Nada foi gravado: escolha uma imagem menor."_s;
+    const QString tooManyPixels = u"A imagem do arquivo \"%1\" tem %2 pixels, mais que os 200 megapixels "
+                                  "que o programa aceita numa imagem. Nada foi gravado: escolha uma imagem menor."_s;
+    QTest::newRow("client photo, a file of 1 GiB") << u"Clientes"_s << u"enorme.jpg"_s << tooLarge;
+    QTest::newRow("company picture, a file of 1 GiB") << u"Configurações"_s << u"enorme.jpg"_s << tooLarge;
+    QTest::newRow("client photo, PNG of 30,000 x 30,000")
+        << u"Clientes"_s << u"gigante.png"_s << tooManyPixels.arg(u"gigante.png"_s, u"30.000 × 30.000"_s);
+    QTest::newRow("client photo, JPEG of 30,000 x 30,000")
+        << u"Clientes"_s << u"gigante.jpg"_s << tooManyPixels.arg(u"gigante.jpg"_s, u"30.000 × 30.000"_s);
+    QTest::newRow("company picture, JPEG of 30,000 x 30,000")
+        << u"Configurações"_s << u"gigante.jpg"_s << tooManyPixels.arg(u"gigante.jpg"_s, u"30.000 × 30.000"_s);
+    QTest::newRow("company picture, BMP of 18,000 x 12,000")
+        << u"Configurações"_s << u"gigante.bmp"_s << tooManyPixels.arg(u"gigante.bmp"_s, u"18.000 × 12.000"_s);
+}
+
+void TestPictures::beyondAnyPicture()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    start(0);
+    const auto refused = [&](const QString &caption) {
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(texts(shown), (QStringList{u"file|"_s, u"warning|"_s + refusal}));
+        QCOMPARE(shown[1].caption, caption);
+    };
+
+    qint64 peak = 0;
+    if (window == u"Clientes"_s) {
+        const QByteArray before = encoded(filled(40, 30, Qt::red), "JPG");
+        const qint64 cod = loadClientWithPhoto(before);
+        resetPeakMemory();
+        peak = peakMemory();
+        choosePhoto(file(name));
+        refused(u"Foto do Cliente"_s);
+        if (QTest::currentTestFailed())
+            return;
+        // The frame keeps the photo it showed, and a save keeps the stored one.
+        QVERIFY(frmClientes->ui()->FotoCliente->pixmap().toImage().pixelColor(5, 5).red() > 150);
+        QCOMPARE(texts(save(Answer::Ok)),
+                 (QStringList{u"box|Deseja Confirmar a Alteração?"_s, u"box|Dados Atualizados com Sucesso"_s}));
+        QCOMPARE(f->scalar(u"select FOTOCLIENTE from CLIENTES where COD = ?"_s, {cod}).toByteArray(), before);
+    } else {
+        openConfig();
+        resetPeakMemory();
+        peak = peakMemory();
+        Dialogs::queueFile(file(name));
+        screen::click(frmConfig, u"Capturar Logotipo Empresa"_s);
+        refused(u"Configurações"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(f->scalar(u"select FOTOINI from CONFIG"_s).isNull());
+        QVERIFY(f->scalar(u"select TIPOIMAGE from CONFIG"_s).isNull());
+        QVERIFY(screen::field<QLabel>(frmConfig, u"Imagem da Empresa"_s)->pixmap().isNull());
+    }
+    QVERIFY(!frmErros->isVisible());
+    // Neither the file nor the picture was held in memory.
+    QVERIFY(peak > 0);
+    QVERIFY2(peakMemory() - peak < 32 * 1024 * 1024, qPrintable(QString::number(peakMemory() - peak)));
 }
 
 KALVEO_TEST_MAIN(TestPictures)
