@@ -13,7 +13,7 @@ struct TotalLinhas {
 
 TotalLinhas linhasPecas(qint64 codOS);
 TotalLinhas linhasServicos(qint64 codOS);
-// The same on a connection of its own, inside that connection's transaction.
+// The same on the given connection, inside the transaction it holds.
 TotalLinhas linhasPecas(const QSqlDatabase &database, qint64 codOS);
 TotalLinhas linhasServicos(const QSqlDatabase &database, qint64 codOS);
 
