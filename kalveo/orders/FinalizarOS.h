@@ -21,6 +21,9 @@ inline const QString semRevendedor = QStringLiteral("Revendedor(a) não selecion
 
 inline const QString sucesso = QStringLiteral("Ordem de Serviço Finalizada com Sucesso!");
 inline const QString jaFinalizada = QStringLiteral("Esta Ordem de Serviço já foi finalizada!");
+inline const QString alteradaEmOutraEstacao =
+    QStringLiteral("Esta Ordem de Serviço foi alterada em outra estação e nada foi gravado. "
+                   "Confira os novos valores e confirme de novo.");
 
 // The order of the list's current row (0: the list is empty) and the keys of
 // the editor's lookup boxes (0: nothing chosen).

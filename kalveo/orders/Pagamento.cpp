@@ -66,6 +66,13 @@ TfrmPagamento::~TfrmPagamento()
 
 void TfrmPagamento::preencher(const DadosPagamento &d)
 {
+    mostrar(d);
+    show();
+}
+
+// The order's data and the proposal made from them.
+void TfrmPagamento::mostrar(const DadosPagamento &d)
+{
     setWindowTitle(QStringLiteral("(") + d.nome.left(7) + QStringLiteral(")-Info. de Pagamento"));
     m_ui->edFone->setText(d.fone);
     m_ui->edMonetario->setValue(d.monetario);
@@ -90,7 +97,18 @@ void TfrmPagamento::preencher(const DadosPagamento &d)
     } else {
         edDescontoChange();
     }
-    show();
+}
+
+// The order as it is now, with the discount typed here and a new proposal;
+// false when it is no longer open.
+bool TfrmPagamento::releAlterada()
+{
+    std::optional<DadosPagamento> d = lerDadosPagamento(m_codOS);
+    if (!d)
+        return false;
+    d->desconto = m_ui->edDesconto->value();
+    mostrar(*d);
+    return true;
 }
 
 bool TfrmPagamento::pagar(int codOS)
@@ -118,7 +136,7 @@ void TfrmPagamento::edDescontoChange()
     }
 }
 
-bool TfrmPagamento::fecharOS()
+orders::Resultado TfrmPagamento::fecharOS()
 {
     using namespace fechamento;
     const Prazo prazo = m_ui->rbAvista->isChecked()      ? Prazo::AVista
@@ -142,7 +160,13 @@ bool TfrmPagamento::fecharOS()
 
 void TfrmPagamento::btConfirmarClick()
 {
-    if (!fecharOS()) {
+    const orders::Resultado r = fecharOS();
+    // Lines or prices changed at another station: paid only as shown anew.
+    if (r == orders::Resultado::Alterada && releAlterada()) {
+        Dialogs::warning(this, finalizar::caption, finalizar::alteradaEmOutraEstacao);
+        return;
+    }
+    if (r != orders::Resultado::Feito) {
         // Closed meanwhile, here or at another station: nothing moves twice.
         Dialogs::warning(this, finalizar::caption, finalizar::jaFinalizada);
         close();

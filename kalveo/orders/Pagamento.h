@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kalveo/orders/FinalizarOS.h"
+#include "kalveo/orders/osaberta.h"
 
 #include <QDialog>
 #include <QList>
@@ -61,7 +62,9 @@ protected:
 
 private:
     void FormClose();
-    bool fecharOS();
+    void mostrar(const DadosPagamento &d);
+    bool releAlterada();
+    orders::Resultado fecharOS();
     void imprimir();
     std::unique_ptr<Ui::TfrmPagamento> m_ui;
     int m_codOS = 0;

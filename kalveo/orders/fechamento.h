@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kalveo/orders/osaberta.h"
+
 #include <QString>
 
 // The statements of the payment's close of an order.
@@ -13,6 +15,7 @@ struct Pagamento {
     int codOS = 0;
     Prazo prazo = Prazo::AVista;
     Forma forma = Forma::Dinheiro;
+    // The totals shown, which are what is charged.
     double valorPecas = 0, valorServ = 0;
     double total = 0;     // parts + services, without the discount
     double desconto = 0;  // an amount
@@ -23,8 +26,10 @@ struct Pagamento {
 
 // Closes the order with its payment and moves the client's balance by what
 // was paid beyond (or short of) the total less the discount, in one
-// transaction and only while the order is still open: false, with nothing
-// written, when it was closed meanwhile.
-bool fecharOS(const Pagamento &p);
+// transaction that holds the order's row, and only while the order is still
+// open and its lines still come to the totals shown. Nothing is written
+// unless Feito: OSFinalizada or OSExcluida when it went meanwhile, Alterada
+// when another station changed its lines or their prices.
+orders::Resultado fecharOS(const Pagamento &p);
 
 } // namespace fechamento

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QSqlDatabase>
 
 class QSqlQuery;
 
@@ -13,6 +13,9 @@ struct TotalLinhas {
 
 TotalLinhas linhasPecas(qint64 codOS);
 TotalLinhas linhasServicos(qint64 codOS);
+// The same on the given connection, inside the transaction it holds.
+TotalLinhas linhasPecas(const QSqlDatabase &database, qint64 codOS);
+TotalLinhas linhasServicos(const QSqlDatabase &database, qint64 codOS);
 
 // The lines as the grids list them, in the order they were added.
 QSqlQuery lerLinhasPecas(qint64 codOS);

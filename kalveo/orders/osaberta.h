@@ -18,6 +18,7 @@ enum class Resultado {
     AbaixoDeUma,  // the line would keep less than one unit
     LinhaSumiu,   // the line shown was removed at another station
     ItemExcluido, // the part or service is marked deleted in the catalogue
+    Alterada,     // the lines come to other totals than the window shows
 };
 
 // Runs `change` in one transaction that has locked the order's row, only
