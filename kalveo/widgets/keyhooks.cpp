@@ -78,14 +78,14 @@ protected:
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         const QPointer<QAbstractButton> button = std::exchange(m_button, nullptr);
-        if (std::exchange(m_event, nullptr) == event && button && watched == button->parentWidget()) {
+        if (std::exchange(m_event, nullptr) == event && focusedButton(button) && watched == button->parentWidget()) {
             // A held Enter presses once, as a held Space does.
             if (!key->isAutoRepeat() && button->isEnabled())
                 common::guarded([&] { button->click(); });
             key->accept();
             return true;
         }
-        if (pushButton(watched) && plainEnter(key)) {
+        if (focusedButton(qobject_cast<QAbstractButton *>(watched)) && plainEnter(key)) {
             m_button = static_cast<QAbstractButton *>(watched);
             m_event = event;
         }
@@ -93,9 +93,8 @@ protected:
     }
 
 private:
-    static bool pushButton(QObject *o)
+    static bool focusedButton(QAbstractButton *b)
     {
-        auto *b = qobject_cast<QAbstractButton *>(o);
         return b && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) &&
                b->window()->focusWidget() == b;
     }
