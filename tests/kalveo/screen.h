@@ -111,14 +111,6 @@ inline void retype(QWidget *box, const QString &text)
     typeText(box, text);
 }
 
-// A key as the keyboard gives it: pressed in the window's focused control,
-// released in the one that has the focus then.
-inline void key(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyPress(window->focusWidget(), key, modifiers);
-    QTest::keyRelease(window->focusWidget(), key, modifiers);
-}
-
 // The texts of one column of a grid, in list order.
 inline QStringList column(const QTableView *grid, int col)
 {

@@ -294,10 +294,10 @@ void TestCadastroRapido::partPanel()
     QTest::keyClicks(compra, QStringLiteral("800"));
     // Enter moves to "Cadastrar" only; the next Enter presses it, once.
     compra->setFocus();
-    screen::key(frmOS, Qt::Key_Return);
+    screen::windowKey(frmOS, Qt::Key_Return);
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from PECAS")).toInt(), 0);
     QCOMPARE(frmOS->focusWidget(), child<QPushButton>("btCadastraPeca"));
-    screen::key(frmOS, Qt::Key_Return);
+    screen::windowKey(frmOS, Qt::Key_Return);
     QVERIFY(Dialogs::takeShown().isEmpty());
     QSqlQuery q(f->check());
     QVERIFY(q.exec(QStringLiteral("select COD, PRECO, PRECOCOMPRA, QUANT from PECAS where PECA = 'BATERIA'")));
@@ -310,7 +310,7 @@ void TestCadastroRapido::partPanel()
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from PECAS")).toInt(), 1);
     // A new part has no stock: the quantity's Enter warns and adds nothing.
     QTest::keyClicks(ui()->edQuantPecas, QStringLiteral("1"));
-    screen::key(frmOS, Qt::Key_Return);
+    screen::windowKey(frmOS, Qt::Key_Return);
     const auto shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
@@ -338,7 +338,7 @@ void TestCadastroRapido::servicePanel()
     QTest::keyClicks(custo, QStringLiteral("10"));
     custo->setFocus();
     // Registered on the press; the release, in the services box, adds nothing.
-    screen::key(frmOS, Qt::Key_Return);
+    screen::windowKey(frmOS, Qt::Key_Return);
     QSqlQuery q(f->check());
     QVERIFY(q.exec(QStringLiteral("select DESCRICAO, MAOOBRA, MAOOBRACUSTO from SERVICOS where SERVICO = 'SOLDA'")));
     QVERIFY(q.next());
@@ -350,7 +350,7 @@ void TestCadastroRapido::servicePanel()
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from DETSERVICOS")).toInt(), 0);
     // Chosen, Enter adds it to the order.
     choose(ui()->cbServicos, QStringLiteral("SOLDA"));
-    screen::key(frmOS, Qt::Key_Return);
+    screen::windowKey(frmOS, Qt::Key_Return);
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from DETSERVICOS")).toInt(), 1);
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
@@ -396,7 +396,7 @@ void TestCadastroRapido::enterOnDialogButton()
     auto *ok = erros.findChild<QPushButton *>(QStringLiteral("btOkErro"));
     ok->setFocus();
     QSignalSpy okClicked(ok, &QPushButton::clicked);
-    screen::key(&erros, Qt::Key_Return);
+    screen::windowKey(&erros, Qt::Key_Return);
     QCOMPARE(okClicked.size(), 1);
     QVERIFY(!erros.isVisible());
 
@@ -404,7 +404,7 @@ void TestCadastroRapido::enterOnDialogButton()
     auto *cancelar = frmPagamento->findChild<QPushButton *>(QStringLiteral("btCancelarPag"));
     cancelar->setFocus();
     QSignalSpy cancelClicked(cancelar, &QPushButton::clicked);
-    screen::key(frmPagamento, Qt::Key_Return);
+    screen::windowKey(frmPagamento, Qt::Key_Return);
     QCOMPARE(cancelClicked.size(), 1);
     QVERIFY(!frmPagamento->isVisible());
 }
@@ -492,7 +492,7 @@ void TestCadastroRapido::closeButton()
 
     QTest::keyClick(ui()->cbProdutos, Qt::Key_F2);
     close->setFocus();
-    screen::key(frmOS, Qt::Key_Return);
+    screen::windowKey(frmOS, Qt::Key_Return);
     QVERIFY(!panel->isVisible());
 }
 
