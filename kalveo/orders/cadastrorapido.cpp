@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +37,28 @@ struct Extra {
     const char *label;
     const char *column;
     bool amount;
+};
+// The panel's small close button. Its cross is drawn over the whole face:
+// a letter would be clipped by a skin's padding in so small a button.
+class CloseButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        common::guarded([this] {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+            painter.setPen(QPen(palette().color(group, QPalette::ButtonText), 2, Qt::SolidLine, Qt::RoundCap));
+            const QRectF r = QRectF(rect()).adjusted(5, 5, -5, -5);
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomLeft());
+        });
+    }
 };
 } // namespace
 
@@ -226,9 +249,8 @@ void CadastroRapido::build(Member &m)
     outer->addWidget(group);
     auto *grid = new QGridLayout(group);
 
-    auto *close = new QToolButton(group);
+    auto *close = new CloseButton(group);
     close->setObjectName(QLatin1String(p.close));
-    close->setText(QStringLiteral("X"));
     close->setToolTip(QStringLiteral("Fechar Janela"));
     close->setAccessibleName(QStringLiteral("Fechar Janela"));
     close->setFixedSize(18, 18);

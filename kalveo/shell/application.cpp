@@ -2,6 +2,7 @@
 
 #include "kalveo/db/dberror.h"
 #include "kalveo/shell/inicial.h"
+#include "kalveo/widgets/keyhooks.h"
 #include "common/dialogs.h"
 #include "common/guard.h"
 #include "common/translation.h"
@@ -14,6 +15,7 @@ KalveoApplication::KalveoApplication(int &argc, char **argv) : QApplication(argc
     common::installQtTranslation(*this);
     // Handlers catch their errors at their own edge and hand them here.
     common::setErrorSink([](const std::exception &e) { reportUnhandledError(e); });
+    widgets::enterPressesButtons(this);
 }
 
 KalveoApplication::~KalveoApplication()

@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
+
+#include <utility>
 
 namespace widgets {
 
@@ -55,6 +60,58 @@ void onWindowKeyRelease(QWidget *window, std::function<bool(QKeyEvent *)> handle
 bool isEnter(const QKeyEvent *e)
 {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+namespace {
+// Qt hands a key that a control lets pass on to the control's parent, and the
+// application sees each step first: an Enter seen at a focused button and then
+// at its parent was left alone by the button and by everything on it.
+class EnterOnButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QPointer<QAbstractButton> button = std::exchange(m_button, nullptr);
+        if (std::exchange(m_event, nullptr) == event && focusedButton(button) && watched == button->parentWidget()) {
+            // A held Enter presses once, as a held Space does.
+            if (!key->isAutoRepeat() && button->isEnabled())
+                common::guarded([&] { button->click(); });
+            key->accept();
+            return true;
+        }
+        if (focusedButton(qobject_cast<QAbstractButton *>(watched)) && plainEnter(key)) {
+            m_button = static_cast<QAbstractButton *>(watched);
+            m_event = event;
+        }
+        return false;
+    }
+
+private:
+    static bool focusedButton(QAbstractButton *b)
+    {
+        return b && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) &&
+               b->window()->focusWidget() == b;
+    }
+    static bool plainEnter(const QKeyEvent *e)
+    {
+        const Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
+        return isEnter(e) && m == Qt::NoModifier;
+    }
+
+    QPointer<QAbstractButton> m_button;
+    const QEvent *m_event = nullptr;
+};
+} // namespace
+
+void enterPressesButtons(QCoreApplication *app)
+{
+    app->installEventFilter(new EnterOnButton(app));
 }
 
 } // namespace widgets

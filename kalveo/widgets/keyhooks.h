@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QCoreApplication;
 class QWidget;
 class QKeyEvent;
 
@@ -18,5 +19,11 @@ void onKey(QObject *target, QEvent::Type type, std::function<bool(QKeyEvent *)> 
 void onWindowKeyRelease(QWidget *window, std::function<bool(QKeyEvent *)> handler);
 
 bool isEnter(const QKeyEvent *e);
+
+// Enter on a focused push button presses it, as Space does, in every window:
+// after the button's own hooks, before its window sees the key. A window that
+// gives Enter a meaning of its own keeps it; a button that already takes Enter
+// (a dialog's default) is pressed once.
+void enterPressesButtons(QCoreApplication *app);
 
 } // namespace widgets

@@ -234,7 +234,7 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 }
 
 namespace {
-// Lays the digits out as a phone while they are typed; whole with 10 or 11.
+// Lays the digits out as a phone while they are typed; whole with 10 or 11, or none.
 class PhoneLayout : public QValidator
 {
 public:
@@ -251,7 +251,8 @@ public:
         for (qsizetype seen = 0; seen < before && pos < input.size(); ++pos)
             if (input[pos].isDigit())
                 ++seen;
-        return digits.size() >= fmt::phoneDigitsMin ? Acceptable : Intermediate;
+        // An emptied box is no number begun: it is stored as the untouched one.
+        return digits.isEmpty() || digits.size() >= fmt::phoneDigitsMin ? Acceptable : Intermediate;
     }
 };
 

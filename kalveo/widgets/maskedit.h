@@ -62,8 +62,8 @@ private:
 // A phone box: an area code and 8 or 9 digits, laid out as they are typed and
 // stored as shown, "(11) 3333-4444" or "(11) 98765-4321"; only digits are
 // typed. A number stored in another layout ("9876-5432") is shown and stored
-// as it is until the person edits it. The empty box stores "    -    ", as
-// the 8-digit pattern box before it did.
+// as it is until the person edits it. The empty box, untouched or emptied,
+// stores "    -    ", as the 8-digit pattern box before it did.
 class PhoneEdit : public MaskEdit
 {
     Q_OBJECT

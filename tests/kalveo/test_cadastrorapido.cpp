@@ -3,13 +3,17 @@
 
 #include "kalveo/orders/cadastrorapido.h"
 #include "kalveo/widgets/amountedit.h"
+#include "kalveo/shell/Erros.h"
 #include "kalveo/shell/application.h"
 #include "common/dialogs.h"
+#include "common/skin.h"
 
 #include <QFrame>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QToolButton>
 
 #include <memory>
 
@@ -32,6 +36,11 @@ private slots:
     void unfitRefused();
     void partPanel();
     void servicePanel();
+    void enterOnButton_data();
+    void enterOnButton();
+    void enterOnDialogButton();
+    void closeButton_data();
+    void closeButton();
     void clientSearch();
 
 private:
@@ -283,10 +292,13 @@ void TestCadastroRapido::partPanel()
     typeText(child<QLineEdit>("edPeca"), QStringLiteral("bateria"));
     QTest::keyClicks(preco, QStringLiteral("1.250,90"));
     QTest::keyClicks(compra, QStringLiteral("800"));
-    QTest::keyClick(compra, Qt::Key_Return);
+    // Enter moves to "Cadastrar" only; the next Enter presses it, once.
+    compra->setFocus();
+    screen::windowKey(frmOS, Qt::Key_Return);
     QCOMPARE(f->scalar(QStringLiteral("select count(*) from PECAS")).toInt(), 0);
     QCOMPARE(frmOS->focusWidget(), child<QPushButton>("btCadastraPeca"));
-    QTest::mouseClick(child<QPushButton>("btCadastraPeca"), Qt::LeftButton);
+    screen::windowKey(frmOS, Qt::Key_Return);
+    QVERIFY(Dialogs::takeShown().isEmpty());
     QSqlQuery q(f->check());
     QVERIFY(q.exec(QStringLiteral("select COD, PRECO, PRECOCOMPRA, QUANT from PECAS where PECA = 'BATERIA'")));
     QVERIFY(q.next());
@@ -295,6 +307,14 @@ void TestCadastroRapido::partPanel()
     QCOMPARE(q.value(3).toInt(), 0);
     QCOMPARE(ui()->cbPecas->key(), q.value(0).toLongLong());
     QCOMPARE(frmOS->focusWidget(), ui()->edQuantPecas);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from PECAS")).toInt(), 1);
+    // A new part has no stock: the quantity's Enter warns and adds nothing.
+    QTest::keyClicks(ui()->edQuantPecas, QStringLiteral("1"));
+    screen::windowKey(frmOS, Qt::Key_Return);
+    const auto shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Kind::Warning);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from DETPECAS")).toInt(), 0);
 
     // F3 fills the prices; a rename keeping the name changes them.
     QTest::keyClick(ui()->cbPecas, Qt::Key_F3);
@@ -316,7 +336,9 @@ void TestCadastroRapido::servicePanel()
     QTest::keyClicks(child<QLineEdit>("edPrecoServico"), QStringLiteral("40"));
     auto *custo = child<QLineEdit>("edPrecoCustoServico");
     QTest::keyClicks(custo, QStringLiteral("10"));
-    QTest::keyClick(custo, Qt::Key_Return);
+    custo->setFocus();
+    // Registered on the press; the release, in the services box, adds nothing.
+    screen::windowKey(frmOS, Qt::Key_Return);
     QSqlQuery q(f->check());
     QVERIFY(q.exec(QStringLiteral("select DESCRICAO, MAOOBRA, MAOOBRACUSTO from SERVICOS where SERVICO = 'SOLDA'")));
     QVERIFY(q.next());
@@ -325,6 +347,66 @@ void TestCadastroRapido::servicePanel()
     QCOMPARE(q.value(2).toDouble(), 10.0);
     QCOMPARE(ui()->cbServicos->key(), 0);
     QCOMPARE(frmOS->focusWidget(), ui()->cbServicos);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from DETSERVICOS")).toInt(), 0);
+    // Chosen, Enter adds it to the order.
+    choose(ui()->cbServicos, QStringLiteral("SOLDA"));
+    screen::windowKey(frmOS, Qt::Key_Return);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from DETSERVICOS")).toInt(), 1);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void TestCadastroRapido::enterOnButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << true;
+    QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true;
+    QTest::newRow("a held Enter repeating") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << false;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
+}
+
+// Enter on a focused push button presses it, once, as Space does.
+void TestCadastroRapido::enterOnButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, autoRepeat);
+    QTest::keyClick(ui()->cbMarcas, Qt::Key_F2);
+    typeText(child<QLineEdit>("edMarca"), QStringLiteral("philco"));
+    auto *button = child<QPushButton>("btCadastraMarca");
+    button->setFocus();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
+    QApplication::sendEvent(button, &press);
+    QFETCH(bool, pressed);
+    QCOMPARE(clicked.size(), pressed ? 1 : 0);
+    QCOMPARE(f->scalar(QStringLiteral("select count(*) from MARCAS where MARCA = 'PHILCO'")).toInt(), pressed ? 1 : 0);
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QCOMPARE(child<QFrame>("PanelMarcas")->isVisible(), !pressed);
+}
+
+// In the dialogs too: a button that takes Enter itself is pressed once, and
+// one that does not (the payment's) is pressed as well.
+void TestCadastroRapido::enterOnDialogButton()
+{
+    TfrmErros erros;
+    erros.show();
+    auto *ok = erros.findChild<QPushButton *>(QStringLiteral("btOkErro"));
+    ok->setFocus();
+    QSignalSpy okClicked(ok, &QPushButton::clicked);
+    screen::windowKey(&erros, Qt::Key_Return);
+    QCOMPARE(okClicked.size(), 1);
+    QVERIFY(!erros.isVisible());
+
+    frmPagamento->show();
+    auto *cancelar = frmPagamento->findChild<QPushButton *>(QStringLiteral("btCancelarPag"));
+    cancelar->setFocus();
+    QSignalSpy cancelClicked(cancelar, &QPushButton::clicked);
+    screen::windowKey(frmPagamento, Qt::Key_Return);
+    QCOMPARE(cancelClicked.size(), 1);
+    QVERIFY(!frmPagamento->isVisible());
 }
 
 void TestCadastroRapido::clientSearch()
@@ -372,6 +454,46 @@ void TestCadastroRapido::clientSearch()
     QTest::keyClick(nome, Qt::Key_F9);
     QVERIFY(!frmBuscaCliente->isVisible());
     QVERIFY(!frmBuscaCliente->findChild<QPushButton *>(QStringLiteral("btNovo"))->isEnabled());
+}
+
+void TestCadastroRapido::closeButton_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("plain style") << QString();
+    const QStringList skins = common::skinNames();
+    QTest::newRow("first skin") << skins.first();
+    QTest::newRow("a middle skin") << skins.at(skins.size() / 2);
+}
+
+// The panel's close button shows its cross in every skin, and closes the
+// panel by click or Enter.
+void TestCadastroRapido::closeButton()
+{
+    QFETCH(QString, skin);
+    qApp->setStyleSheet(common::skinStyleSheet(skin));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    QTest::keyClick(ui()->cbProdutos, Qt::Key_F2);
+    auto *panel = child<QFrame>("PanelProdutos");
+    QVERIFY(panel->isVisible());
+    auto *close = qobject_cast<QToolButton *>(screen::button(panel, QStringLiteral("Fechar Janela")));
+    QVERIFY(close);
+    QCOMPARE(close->size(), QSize(18, 18));
+    QCOMPARE(close->toolTip(), QStringLiteral("Fechar Janela"));
+    // Its middle holds a mark that stands out of the button's face.
+    const QImage face = close->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ground = face.pixelColor(face.width() / 2, 3);
+    int marked = 0;
+    for (int y = face.height() / 4; y < face.height() * 3 / 4; ++y)
+        for (int x = face.width() / 4; x < face.width() * 3 / 4; ++x)
+            marked += std::abs(qGray(face.pixel(x, y)) - qGray(ground.rgb())) > 80;
+    QVERIFY2(marked >= 8, qPrintable(QString::number(marked)));
+    screen::click(close);
+    QVERIFY(!panel->isVisible());
+
+    QTest::keyClick(ui()->cbProdutos, Qt::Key_F2);
+    close->setFocus();
+    screen::windowKey(frmOS, Qt::Key_Return);
+    QVERIFY(!panel->isVisible());
 }
 
 KALVEO_TEST_MAIN(TestCadastroRapido)

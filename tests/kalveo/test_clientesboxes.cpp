@@ -27,6 +27,8 @@ private slots:
     void phoneLocate();
     void halfTypedRefused_data();
     void halfTypedRefused();
+    void phoneTakenAway_data();
+    void phoneTakenAway();
 
 private:
     std::unique_ptr<KalveoFixture> f;
@@ -234,6 +236,62 @@ void TestClientesBoxes::halfTypedRefused()
     QCOMPARE(save(Answer::Yes).size(), 2);
     QFETCH(QString, column);
     QTEST(f->scalar(QStringLiteral("select %1 from CLIENTES").arg(column)).toString(), "stored");
+}
+
+void TestClientesBoxes::phoneTakenAway_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("how");   // "delete": all selected, Delete; "backspace": one per character
+    QTest::addColumn<QString>("leave"); // then: "tab", "enter" or "none" before the confirm's click
+    const struct {
+        const char *tag, *label, *before, *how, *leave;
+    } rows[] = {{"Fone2 selected and deleted", "Fone2:", "(21) 98765-4321", "delete", "none"},
+                {"Fone2 stored the old way, Backspace to the start, Tab", "Fone2:", "9876-5432", "backspace", "tab"},
+                {"Fone deleted, Enter", "Fone:", "(11) 3333-4444", "delete", "enter"}};
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << QString::fromUtf8(r.label) << QString::fromUtf8(r.before) << QString::fromUtf8(r.how)
+                             << QString::fromUtf8(r.leave);
+}
+
+// A phone emptied by the person is no number half typed: the client is saved
+// with the box as an untouched empty one stores it.
+void TestClientesBoxes::phoneTakenAway()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, before);
+    QFETCH(QString, how);
+    QFETCH(QString, leave);
+    const QString column = label == QLatin1String("Fone:") ? QStringLiteral("FONE") : QStringLiteral("FONE2");
+    f->exec(QStringLiteral("insert into CLIENTES (NOME, PESSOA, FONE, FONE2) values ('ANA', 'FISICA', ?, ?)"),
+            {before, before});
+    open();
+    load(QStringLiteral("ANA"));
+    QLineEdit *phone = edit(label.toUtf8().constData());
+    QCOMPARE(phone->text(), before);
+    phone->setFocus();
+    if (how == QLatin1String("delete")) {
+        phone->selectAll();
+        QTest::keyClick(phone, Qt::Key_Delete);
+    } else {
+        QTest::keyClick(phone, Qt::Key_End);
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QTest::keyClick(phone, Qt::Key_Backspace);
+    }
+    QVERIFY(phone->text().isEmpty());
+    if (leave != QLatin1String("none"))
+        QTest::keyClick(phone, leave == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!frmErros->isVisible());
+    QVERIFY(phone != frmClientes->focusWidget() || leave == QLatin1String("none"));
+    QCOMPARE(save(Answer::Ok).size(), 2);
+    QCOMPARE(errorsShown(*f), 0);
+    QCOMPARE(f->scalar(QStringLiteral("select %1 from CLIENTES where NOME = 'ANA'").arg(column)).toString(),
+             QStringLiteral("    -    "));
+    // As an untouched empty box stores it, and shows it again.
+    QCOMPARE(qobject_cast<widgets::MaskEdit *>(phone)->storedText(), QStringLiteral("    -    "));
+    load(QStringLiteral("ANA"));
+    QVERIFY(phone->text().isEmpty());
 }
 
 KALVEO_TEST_MAIN(TestClientesBoxes)

@@ -172,7 +172,7 @@ void TestMaskEdit::leaving_data()
     QTest::newRow("phone without area code") << phone << u"98765432"_s << true;
     QTest::newRow("phone, area code and 8 digits") << phone << u"1133334444"_s << false;
     QTest::newRow("phone, area code and 9 digits") << phone << u"11987654321"_s << false;
-    QTest::newRow("phone emptied") << phone << u"1<"_s << true;
+    QTest::newRow("phone emptied") << phone << u"1<"_s << false; // no number: stored as untouched
 }
 
 void TestMaskEdit::leaving()
@@ -219,8 +219,8 @@ void TestMaskEdit::phoneTyped_data()
     QTest::addColumn<QString>("typed"); // "<" is Backspace, ">" the cursor one place on, "^" Home
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("whole");
-    QTest::newRow("untouched") << QString() << QString() << u"    -    "_s << false;
+    QTest::addColumn<bool>("whole"); // a whole number, or none
+    QTest::newRow("untouched") << QString() << QString() << u"    -    "_s << true;
     QTest::newRow("mobile") << u"11987654321"_s << u"(11) 98765-4321"_s << u"(11) 98765-4321"_s << true;
     QTest::newRow("landline") << u"1133334444"_s << u"(11) 3333-4444"_s << u"(11) 3333-4444"_s << true;
     QTest::newRow("typed with its signs")
@@ -236,7 +236,8 @@ void TestMaskEdit::phoneTyped_data()
         << u"1133334<"_s << u"(11) 3333"_s << u"(11) 3333"_s << false;
     QTest::newRow("a digit put in the middle")
         << u"113333444^>>>>>7"_s << u"(11) 7333-3444"_s << u"(11) 7333-3444"_s << true;
-    QTest::newRow("emptied") << u"1<"_s << QString() << u"    -    "_s << false;
+    QTest::newRow("emptied") << u"1<"_s << QString() << u"    -    "_s << true;
+    QTest::newRow("emptied from a whole number") << u"1133334444<<<<<<<<<<"_s << QString() << u"    -    "_s << true;
 }
 
 void TestMaskEdit::phoneTyped()
