@@ -32,6 +32,19 @@ namespace {
 const QString tituloServicos = QStringLiteral("Ordem de Serviços");
 const QString tituloServico = QStringLiteral("Ordem de Serviço");
 const QString semOS = QStringLiteral("Não existe nenhuma O.S aberta, para abrir clique no botão NOVA!");
+
+// Each catalogue's lookup box, with its panel's controls.
+QList<orders::CadastroRapido::Controles> cadastros(const Ui::TfrmOS &ui)
+{
+    return {{Cadastro::Produtos, ui.cbProdutos, ui.btNovoProduto, ui.cbMarcas, ui.cbMarcas},
+            {Cadastro::Marcas, ui.cbMarcas, ui.btNovaMarca, ui.cbModelos, ui.cbModelos},
+            {Cadastro::Modelos, ui.cbModelos, ui.btNovoModelo, ui.edSerie, ui.edSerie},
+            {Cadastro::Revendedores, ui.cbRevendedores, ui.btNovoRevendedor, ui.MemoDefAlegado, ui.MemoDefAlegado},
+            {Cadastro::Status, ui.cbStatus, ui.btNovoStatus, ui.cbPecas, ui.cbPecas},
+            {Cadastro::Garantia, ui.cbGarantia, ui.btNovaGarantia, ui.cbRevendedores, ui.cbRevendedores},
+            {Cadastro::Pecas, ui.cbPecas, ui.btNovaPeca, ui.edQuantPecas, ui.cbPecas},
+            {Cadastro::Servicos, ui.cbServicos, ui.btNovoServico, ui.cbServicos, ui.cbServicos}};
+}
 } // namespace
 
 TfrmOS::TfrmOS(QWidget *parent)
@@ -51,16 +64,7 @@ TfrmOS::TfrmOS(QWidget *parent)
     for (QLineEdit *e : {m_ui->edBuscaOS, m_ui->edBuscaNomeCli, m_ui->edBuscaFone, m_ui->edSerie, m_ui->edNF})
         common::forceUpperCase(e);
 
-    m_cadastro = new orders::CadastroRapido(
-        this, {{Cadastro::Produtos, m_ui->cbProdutos, m_ui->btNovoProduto, m_ui->cbMarcas, m_ui->cbMarcas},
-               {Cadastro::Marcas, m_ui->cbMarcas, m_ui->btNovaMarca, m_ui->cbModelos, m_ui->cbModelos},
-               {Cadastro::Modelos, m_ui->cbModelos, m_ui->btNovoModelo, m_ui->edSerie, m_ui->edSerie},
-               {Cadastro::Revendedores, m_ui->cbRevendedores, m_ui->btNovoRevendedor, m_ui->MemoDefAlegado,
-                m_ui->MemoDefAlegado},
-               {Cadastro::Status, m_ui->cbStatus, m_ui->btNovoStatus, m_ui->cbPecas, m_ui->cbPecas},
-               {Cadastro::Garantia, m_ui->cbGarantia, m_ui->btNovaGarantia, m_ui->cbRevendedores, m_ui->cbRevendedores},
-               {Cadastro::Pecas, m_ui->cbPecas, m_ui->btNovaPeca, m_ui->edQuantPecas, m_ui->cbPecas},
-               {Cadastro::Servicos, m_ui->cbServicos, m_ui->btNovoServico, m_ui->cbServicos, m_ui->cbServicos}});
+    m_cadastro = new orders::CadastroRapido(this, cadastros(*m_ui));
     m_linhas = new orders::LinhasOS(this,
                                     {.gridPecas = m_ui->gridPecas,
                                      .gridServicos = m_ui->gridServico,
@@ -192,14 +196,9 @@ void TfrmOS::locateOS(const QString &text)
 
 void TfrmOS::loadLookup(widgets::LookupBox *box)
 {
-    const std::pair<widgets::LookupBox *, Cadastro> boxes[] = {
-        {m_ui->cbProdutos, Cadastro::Produtos}, {m_ui->cbMarcas, Cadastro::Marcas},
-        {m_ui->cbModelos, Cadastro::Modelos},   {m_ui->cbRevendedores, Cadastro::Revendedores},
-        {m_ui->cbStatus, Cadastro::Status},     {m_ui->cbGarantia, Cadastro::Garantia},
-        {m_ui->cbPecas, Cadastro::Pecas},       {m_ui->cbServicos, Cadastro::Servicos}};
-    for (const auto &[b, cadastro] : boxes) {
-        if (b == box) {
-            QSqlQuery q = orders::lerCadastro(cadastro);
+    for (const orders::CadastroRapido::Controles &c : cadastros(*m_ui)) {
+        if (c.lista == box) {
+            QSqlQuery q = orders::lerCadastro(c.cadastro);
             box->load(q);
             return;
         }

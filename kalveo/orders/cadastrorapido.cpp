@@ -412,17 +412,17 @@ void CadastroRapido::cadastrar(Member &m)
         }
         db::updateByCod(table, cod, values);
     }
-    done(m, cod, m.c.depois);
+    done(m, cod);
 }
 
-void CadastroRapido::done(Member &m, qint64 cod, QWidget *next)
+void CadastroRapido::done(Member &m, qint64 cod)
 {
     QSqlQuery q = lerCadastro(m.p.cadastro);
     m.c.lista->load(q);
     m.c.lista->setKey(cod);
     m.name->clear();
     m.frame->hide();
-    next->setFocus();
+    m.c.depois->setFocus();
     emit cadastrado(m.p.cadastro);
     // A service is added by Enter in its box: none is chosen after registering one.
     if (m.p.cadastro == Cadastro::Servicos)

@@ -58,7 +58,7 @@ private:
     void novo(Member &m);
     void alterar(Member &m);
     void cadastrar(Member &m);
-    void done(Member &m, qint64 cod, QWidget *next);
+    void done(Member &m, qint64 cod);
 
     QWidget *m_window;
     std::vector<std::unique_ptr<Member>> m_members;
