@@ -23,9 +23,10 @@ struct Shown {
     QString filter = {};
 };
 
+// Every box stays on top and is wide enough for its caption in a title bar.
+
 // Text, OK, no icon; the application's name as caption.
 void plain(QWidget *parent, const QString &text);
-// Every box is wide enough for its caption in a title bar.
 // Exclamation icon, OK.
 void warning(QWidget *parent, const QString &caption, const QString &text);
 // Information icon, OK.

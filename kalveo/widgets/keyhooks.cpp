@@ -85,7 +85,7 @@ protected:
             key->accept();
             return true;
         }
-        if (focusedButton(qobject_cast<QAbstractButton *>(watched)) && plainEnter(key)) {
+        if (plainEnter(key) && focusedButton(qobject_cast<QAbstractButton *>(watched))) {
             m_button = static_cast<QAbstractButton *>(watched);
             m_event = event;
         }

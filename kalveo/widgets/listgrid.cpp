@@ -26,6 +26,10 @@ namespace widgets {
 
 namespace {
 
+// The values of a column measured in the grid's font when it is fitted: the
+// widest few by their characters' widths.
+constexpr int measuredValues = 8;
+
 // The connection a query ran on, so that its error is charged to it.
 QSqlDatabase databaseOf(const QSqlQuery &query)
 {
@@ -154,7 +158,7 @@ std::vector<int> RowModel::widestRows(int column, const rows::Advances &advances
     if (column < 0 || column >= columnCount() || rowCount() == 0)
         return rows;
     if (const int source = m_source[size_t(column)]; source >= 0) {
-        for (qsizetype r : m_table->columns[size_t(source)].widest(advances, 8))
+        for (qsizetype r : m_table->columns[size_t(source)].widest(advances, measuredValues))
             rows.push_back(int(r));
     } else if (m_columns[column].calculate) {
         for (int r = 0; r < rowCount(); ++r)
@@ -206,11 +210,10 @@ int RowModel::locate(const QString &field, const QString &text, LocateBy by) con
             const QString digits = fmt::digitsOf(v.toString());
             return digits.startsWith(wanted) || fmt::phoneLocalDigits(digits).startsWith(wanted);
         });
-    std::unique_ptr<rows::PrefixIndex> &index = m_indexes[size_t(i)][phone ? 1 : 0];
+    const auto keys = phone ? rows::PrefixIndex::Keys::PhoneDigits : rows::PrefixIndex::Keys::Folded;
+    std::unique_ptr<rows::PrefixIndex> &index = m_indexes[size_t(i)][size_t(keys)];
     if (!index)
-        index = std::make_unique<rows::PrefixIndex>(m_table->columns[size_t(i)],
-                                                    phone ? rows::PrefixIndex::Keys::PhoneDigits
-                                                          : rows::PrefixIndex::Keys::Folded);
+        index = std::make_unique<rows::PrefixIndex>(m_table->columns[size_t(i)], keys);
     return index->first(wanted);
 }
 
@@ -386,11 +389,10 @@ qreal widestValue(const QTableView *view, const RowModel &model, int column, Fon
     }
     // A calculated column names every row: only the widest few by their
     // characters are shaped, as a stored column picks them.
-    constexpr size_t shaped = 8;
-    if (texts.size() > shaped) {
-        std::partial_sort(texts.begin(), texts.begin() + shaped, texts.end(),
+    if (texts.size() > size_t(measuredValues)) {
+        std::partial_sort(texts.begin(), texts.begin() + measuredValues, texts.end(),
                           [](const auto &a, const auto &b) { return a.first > b.first; });
-        texts.resize(shaped);
+        texts.resize(size_t(measuredValues));
     }
     qreal widest = 0;
     for (const auto &[estimate, text] : texts)

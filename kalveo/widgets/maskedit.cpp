@@ -3,7 +3,6 @@
 #include "kalveo/db/formats.h"
 #include "common/guard.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>

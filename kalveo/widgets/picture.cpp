@@ -72,19 +72,14 @@ PictureFile readPictureFile(const QString &path, const QByteArray &format)
         throw std::runtime_error(QStringLiteral("O arquivo \"%1\" não pôde ser aberto: %2")
                                      .arg(QFileInfo(path).fileName(), file.errorString())
                                      .toStdString());
-    const auto refused = [](const QString &why) {
-        PictureFile nothing;
-        nothing.refused = why;
-        return nothing;
-    };
     // A file's size is known before anything is read; a device that tells
     // none is read no further than the limit.
     if (file.size() > mostPictureFileBytes)
-        return refused(tooLargeFile(path));
+        return {.refused = tooLargeFile(path)};
     PictureFile picture;
     picture.bytes = file.read(file.isSequential() ? mostPictureFileBytes + 1 : file.size());
     if (picture.bytes.size() > mostPictureFileBytes)
-        return refused(tooLargeFile(path));
+        return {.refused = tooLargeFile(path)};
     QBuffer buffer(&picture.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
@@ -94,7 +89,7 @@ PictureFile readPictureFile(const QString &path, const QByteArray &format)
     // hold the window for long.
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > mostPictureMegapixels * 1000 * 1000)
-        return refused(tooManyPixels(path, size));
+        return {.refused = tooManyPixels(path, size)};
     // A large JPEG is decoded at a fraction of its size, so that no camera's
     // picture needs its whole size in memory.
     picture.reduced = size.isValid() && fitted(size) != size;

@@ -21,10 +21,10 @@ inline constexpr qint64 mostPictureMegapixels = 200;
 
 // A picture file as read for storing.
 struct PictureFile {
-    QImage image;         // at most storedPictureSide on its longest side
-    bool reduced = false; // smaller than the file's own
-    QByteArray bytes;     // the file's own bytes
-    QString refused;      // why it was not read (too large), in Portuguese; then nothing else is set
+    QImage image = {};     // at most storedPictureSide on its longest side
+    bool reduced = false;  // smaller than the file's own
+    QByteArray bytes = {}; // the file's own bytes
+    QString refused = {};  // why it was not read (too large), in Portuguese; then nothing else is set
 };
 
 // Reads the picture in the file at `path` as `format` ("jpeg", "bmp"; empty:
