@@ -16,6 +16,7 @@
 #include "common/dialogs.h"
 #include "common/reportpreview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSqlError>
@@ -81,6 +82,11 @@ KalveoFixture::~KalveoFixture()
         QSqlDatabase::removeDatabase(conn);
     }
     freshdb::giveBack(m_database);
+}
+
+int KalveoFixture::errorsShown() const
+{
+    return int(QDir(QDir(programFolder()).filePath(QStringLiteral("TelaErros"))).entryList(QDir::Files).size());
 }
 
 void KalveoFixture::writeSetupIni(const QByteArray &content)

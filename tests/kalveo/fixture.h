@@ -29,6 +29,8 @@ public:
 
     QString database() const { return m_database; }
     QString programFolder() const { return m_folder->path(); }
+    // The errors the error window has shown: each stores its screenshot here.
+    int errorsShown() const;
 
     // Writes Setup.ini with the given content (default: the test server).
     void writeSetupIni(const QByteArray &content);
