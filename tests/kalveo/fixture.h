@@ -51,6 +51,7 @@ public:
     QSqlDatabase check();
 
 private:
+    QString checkConnection() const { return QStringLiteral("fixture-") + m_database; }
     QSqlQuery run(const QString &sql, const QVariantList &binds);
 
     std::unique_ptr<QTemporaryDir> m_folder;
