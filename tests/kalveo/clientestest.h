@@ -9,7 +9,6 @@
 #include "kalveo/widgets/maskedit.h"
 #include "ui_clientes.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -90,12 +89,6 @@ inline QList<Dialogs::Shown> saveRefused()
 {
     screen::click(frmClientes->ui()->btCadCli);
     return Dialogs::takeShown();
-}
-
-// The errors the error window has shown: each stores its screenshot.
-inline int errorsShown(const KalveoFixture &f)
-{
-    return int(QDir(QDir(f.programFolder()).filePath(QStringLiteral("TelaErros"))).entryList(QDir::Files).size());
 }
 
 // Closes the error window with its OK, and the registry is the active window again.

@@ -16,6 +16,7 @@
 #include "common/dialogs.h"
 #include "common/reportpreview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSqlError>
@@ -75,12 +76,17 @@ KalveoFixture::~KalveoFixture()
     QSqlDatabase::removeDatabase(QLatin1String(Session::connectionName));
     Session::instance().setUser(0, {});
     Session::instance().setCompanyPicture({});
-    const QString conn = QStringLiteral("fixture-") + m_database;
+    const QString conn = checkConnection();
     if (QSqlDatabase::contains(conn)) {
         QSqlDatabase::database(conn, false).close();
         QSqlDatabase::removeDatabase(conn);
     }
     freshdb::giveBack(m_database);
+}
+
+int KalveoFixture::errorsShown() const
+{
+    return int(QDir(QDir(programFolder()).filePath(QStringLiteral("TelaErros"))).entryList(QDir::Files).size());
 }
 
 void KalveoFixture::writeSetupIni(const QByteArray &content)
@@ -140,7 +146,7 @@ QSqlDatabase KalveoFixture::check()
 {
     // One link for the whole case: a link opened per statement stays listed by
     // the server for a moment after it closed, among the connections a test counts.
-    const QString name = QStringLiteral("fixture-") + m_database;
+    const QString name = checkConnection();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase database = QSqlDatabase::database(name, false);
         if (database.isOpen())
@@ -157,7 +163,7 @@ QSqlQuery KalveoFixture::run(const QString &sql, const QVariantList &binds)
             throw db::DbError(q.lastError());
         // The test restarted the server since the last statement; preparing
         // changed nothing, so the statement may go on a new link.
-        q = QSqlQuery(testdb::connect(check().connectionName(), m_database));
+        q = QSqlQuery(testdb::connect(checkConnection(), m_database));
         if (!q.prepare(sql))
             throw db::DbError(q.lastError());
     }

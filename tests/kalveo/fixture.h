@@ -29,6 +29,8 @@ public:
 
     QString database() const { return m_database; }
     QString programFolder() const { return m_folder->path(); }
+    // The errors the error window has shown: each stores its screenshot here.
+    int errorsShown() const;
 
     // Writes Setup.ini with the given content (default: the test server).
     void writeSetupIni(const QByteArray &content);
@@ -49,6 +51,7 @@ public:
     QSqlDatabase check();
 
 private:
+    QString checkConnection() const { return QStringLiteral("fixture-") + m_database; }
     QSqlQuery run(const QString &sql, const QVariantList &binds);
 
     std::unique_ptr<QTemporaryDir> m_folder;

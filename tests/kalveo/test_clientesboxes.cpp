@@ -222,7 +222,7 @@ void TestClientesBoxes::halfTypedRefused()
     QVERIFY(Dialogs::takeShown().isEmpty());
     QVERIFY(frmErros->isVisible());
     QCOMPARE(frmErros->message(), widgets::MaskEdit::inputError());
-    QCOMPARE(errorsShown(*f), errors);
+    QCOMPARE(f->errorsShown(), errors);
     QCOMPARE(frmClientes->focusWidget(), masked);
     QCOMPARE(masked->storedText(), half);
     QVERIFY(frmClientes->ui()->btConsultaCep->isEnabled());
@@ -285,7 +285,7 @@ void TestClientesBoxes::phoneTakenAway()
     QVERIFY(!frmErros->isVisible());
     QVERIFY(phone != frmClientes->focusWidget() || leave == QLatin1String("none"));
     QCOMPARE(save(Answer::Ok).size(), 2);
-    QCOMPARE(errorsShown(*f), 0);
+    QCOMPARE(f->errorsShown(), 0);
     QCOMPARE(f->scalar(QStringLiteral("select %1 from CLIENTES where NOME = 'ANA'").arg(column)).toString(),
              QStringLiteral("    -    "));
     // As an untouched empty box stores it, and shows it again.

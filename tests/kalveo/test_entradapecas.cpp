@@ -9,7 +9,6 @@
 #include "common/dialogs.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -342,9 +341,6 @@ void TestEntradaPecas::halfTypedRefused()
     screen::retype(box("Quantidade:"), QStringLiteral("2"));
     QLineEdit *half = box(label.toUtf8().constData());
     typeMasked(half, typed);
-    const auto errors = [this] {
-        return QDir(QDir(f->programFolder()).filePath(QStringLiteral("TelaErros"))).entryList(QDir::Files).size();
-    };
     const auto closeError = [] {
         frmErros->close();
         frmEntradaPecas->activateWindow();
@@ -361,7 +357,7 @@ void TestEntradaPecas::halfTypedRefused()
     QVERIFY(Dialogs::takeShown().isEmpty());
     QVERIFY(frmErros->isVisible());
     QCOMPARE(frmErros->message(), QStringLiteral("Invalid input value.  Use escape key to abandon changes"));
-    QCOMPARE(errors(), tabFirst ? 2 : 1);
+    QCOMPARE(f->errorsShown(), tabFirst ? 2 : 1);
     QCOMPARE(frmEntradaPecas->focusWidget(), half);
     QCOMPARE(stock(QStringLiteral("ANTENA")), 3);
     QCOMPARE(logRows(), 0);
